@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
-pc=$build/tools/pc/pc
+tvpc=$build/tools/tvpc/tvpc
 kit=$build/tools/kit/kit
 out=$top/demo-out
 machine=$top/demo-pc
@@ -16,12 +16,12 @@ rm -rf "$out"
 mkdir -p "$out/disk" "$out/expanded"
 
 echo "== a fresh PC in $machine"
-"$pc" init "$machine" --force
+"$tvpc" init "$machine" --force
 
 echo "== building the distribution disk in $out/disk"
 # Every file goes onto the disk compressed, its name's last letter replaced by '_' as the kit
 # names them (_SETUP.INI -> _SETUP.IN_); the programs go along as samples of binary files.
-sources=("$top"/samples/disk/* "$pc" "$kit")
+sources=("$top"/samples/disk/* "$tvpc" "$kit")
 for f in "${sources[@]}"; do
     name=$(basename "$f" | tr '[:lower:]' '[:upper:]')
     case "$name" in *.*) ;; *) name="$name.EXE" ;; esac
@@ -31,7 +31,7 @@ for f in "${sources[@]}"; do
 done
 
 echo "== the disk goes into drive A:"
-"$pc" disk "$machine" "$out/disk"
+"$tvpc" disk "$machine" "$out/disk"
 
 echo "== expanding every file from drive A: again"
 status=0

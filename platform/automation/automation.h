@@ -1,6 +1,6 @@
 // Driving the windows of a PC from outside, as a user would: find a window, press its buttons,
 // type into its edits, read its texts, send keys, close it, take a picture of the screen.
-// Tests and the `pc` tool use it alike; windows of this process and of other programs of the
+// Tests and the `tvpc` tool use it alike; windows of this process and of other programs of the
 // PC are reached the same way, through the desktop.
 //
 // A window is named by its title, its class name or, for a dialog, the name of the template it

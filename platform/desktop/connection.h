@@ -34,7 +34,7 @@ public:
 
 // How this process introduces itself to the service.
 struct Identity {
-    bool program = false;      // a program of the PC (counted by `pc wait`, logged)
+    bool program = false;      // a program of the PC (counted by `tvpc wait`, logged)
     std::string imageHost;     // host path of the running image
     std::string commandLine;   // as the program received it
 };

@@ -34,7 +34,7 @@ public:
     std::filesystem::path eventLog() const { return root_ / kEventLog; }
     std::filesystem::path runFolder() const { return root_ / kRunFolder; }
 
-    // Re-reads pc.ini (after `pc` changed it).
+    // Re-reads pc.ini (after `tvpc` changed it).
     void reloadSettings();
 
     // The PC of this process: set by attach(), else found from PC_ROOT, else from the

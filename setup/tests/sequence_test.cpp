@@ -86,7 +86,7 @@ TEST_F(Sequence, InstallsEveryPartOfTheScriptAndRecordsIt)
     disk("README.TXT", "notes");
     disk("MPEG.VXD", "capture device");
     write("C:\\WINDOWS\\OLD.DRV", "old");
-    // The Program Manager that the command script starts, as on a PC made by pc init.
+    // The Program Manager that the command script starts, as on a PC made by tvpc init.
     std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
 
     run({{"EXECPATH",

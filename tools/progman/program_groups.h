@@ -55,7 +55,7 @@ struct GroupListing {
 };
 
 // The groups of the current PC. Holds nothing between calls: every call reads the files anew, so
-// several programs (Program Manager, `pc groups`) see each other's changes.
+// several programs (Program Manager, `tvpc groups`) see each other's changes.
 class GroupStore {
 public:
     // Every group in its order, with its items.

@@ -1,5 +1,5 @@
 #!/bin/bash
-# A program of a PC driven by the pc commands from another process: its dialog and message box
+# A program of a PC driven by the tvpc commands from another process: its dialog and message box
 # are found, read, typed into, pressed and pictured.
 set -euo pipefail
 PC="$1"
@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$PC" init "$DIR/pc" >/dev/null
 cp "$DEMO" "$DIR/pc/c/DEMO.EXE"
-# The program keeps the output of `pc run` open: its process id goes through a file.
+# The program keeps the output of `tvpc run` open: its process id goes through a file.
 "$PC" run "$DIR/pc" 'C:\DEMO.EXE' >"$DIR/pid"
 PROGRAM=$(cat "$DIR/pid")
 

@@ -1,4 +1,4 @@
-// `pc groups` and `pc start` as a user runs them on a PC whose groups Program Manager has written.
+// `tvpc groups` and `tvpc start` as a user runs them on a PC whose groups Program Manager has written.
 #include "command_interpreter.h"
 
 #include "kernel/pc.h"
@@ -19,7 +19,7 @@ using platform::testing::writeHostFile;
 
 namespace {
 
-const fs::path kPc = fs::path(KIT_BINARY_DIR) / "tools/pc/pc";
+const fs::path kPc = fs::path(KIT_BINARY_DIR) / "tools/tvpc/tvpc";
 
 class PcCommands : public ::testing::Test {
 protected:

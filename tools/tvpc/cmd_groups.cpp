@@ -1,4 +1,4 @@
-// pc groups DIR: every Program Manager group of the PC with its items, as Program Manager keeps them.
+// tvpc groups DIR: every Program Manager group of the PC with its items, as Program Manager keeps them.
 // Names and paths are in the PC's code page and shown in UTF-8.
 #include "commands.h"
 
@@ -42,7 +42,7 @@ private:
 int cmdGroups(const Args& args) {
     if (args.size() != 1) throw UsageError{};
     const fs::path pcDir = args[0];
-    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with pc init)");
+    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with tvpc init)");
     platform::Pc::attach(pcDir);
     const Printer printer(platform::Pc::current().settings().codePage);
 
@@ -50,6 +50,6 @@ int cmdGroups(const Args& args) {
     if (listing.groups.empty()) std::printf("no groups\n");
     for (const progman::ProgramGroup& group : listing.groups) printer.group(group);
     for (const std::string& problem : listing.problems)
-        std::fprintf(stderr, "pc groups: %s\n", printer.shown(problem).c_str());
+        std::fprintf(stderr, "tvpc groups: %s\n", printer.shown(problem).c_str());
     return listing.problems.empty() ? 0 : 1;
 }

@@ -24,7 +24,7 @@ AutomationArgs parseAutomationArgs(const Args& args, const char* usage, std::siz
         parsed.timeoutMilliseconds = static_cast<std::uint64_t>(seconds * 1000);
     }
     if (rest.empty() || rest.size() - 1 < min || rest.size() - 1 > max) throw std::runtime_error(std::string("usage: ") + usage);
-    if (!platform::Pc::isPcFolder(rest[0])) throw std::runtime_error(rest[0] + " is not a PC folder (make one with pc init)");
+    if (!platform::Pc::isPcFolder(rest[0])) throw std::runtime_error(rest[0] + " is not a PC folder (make one with tvpc init)");
     platform::Pc::attach(rest[0]);
     parsed.positional.assign(rest.begin() + 1, rest.end());
     return parsed;

@@ -1,4 +1,4 @@
-// pc windows DIR: the top-level windows of the PC's desktop, topmost first.
+// tvpc windows DIR: the top-level windows of the PC's desktop, topmost first.
 #include "commands.h"
 
 #include "desktop/connection.h"
@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 int cmdWindows(const Args& args) {
-    if (args.size() != 1) throw std::runtime_error("usage: pc windows DIR");
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with pc init)");
+    if (args.size() != 1) throw std::runtime_error("usage: tvpc windows DIR");
+    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
     platform::Pc::attach(args[0]);
     platform::desktop::Connection* desktop = platform::desktop::Connection::existing();
     if (!desktop) return 0;  // no program runs: no window

@@ -1,4 +1,4 @@
-// pc: the virtual PC. One folder is one computer; these commands make, fill and watch it.
+// tvpc: the virtual PC. One folder is one computer; these commands make, fill and watch it.
 #include "commands.h"
 
 namespace {
@@ -23,4 +23,4 @@ const tools::Command kCommands[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tools::runCommand("pc", kCommands, argc, argv); }
+int main(int argc, char** argv) { return tools::runCommand("tvpc", kCommands, argc, argv); }

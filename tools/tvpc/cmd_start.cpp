@@ -1,4 +1,4 @@
-// pc start DIR GROUP ITEM: starts a Program Manager item as a double-click on it does: the
+// tvpc start DIR GROUP ITEM: starts a Program Manager item as a double-click on it does: the
 // item's file opened through the shell with its parameters, in its working directory.
 // GROUP and ITEM are given in UTF-8 and found as Program Manager finds names.
 #include "commands.h"
@@ -31,14 +31,14 @@ std::string startError(std::uintptr_t code) {
 
 int cmdStart(const Args& args) {
     if (args.size() != 3) throw UsageError{};
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with pc init)");
+    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
     platform::Pc::attach(args[0]);
     const int codePage = platform::Pc::current().settings().codePage;
     const std::string groupName = platform::text::fromUtf8(args[1], codePage);
     const std::string itemName = platform::text::fromUtf8(args[2], codePage);
 
     std::optional<progman::ProgramGroup> group = progman::GroupStore().find(groupName);
-    if (!group) throw std::runtime_error("no group \"" + args[1] + "\" in " + args[0] + " (see pc groups)");
+    if (!group) throw std::runtime_error("no group \"" + args[1] + "\" in " + args[0] + " (see tvpc groups)");
     const progman::ProgramItem* item = group->findItem(itemName);
     if (item == nullptr) throw std::runtime_error("no item \"" + args[2] + "\" in group \"" + args[1] + "\"");
     const std::string shownCommand = platform::text::toUtf8(item->commandLine, codePage);

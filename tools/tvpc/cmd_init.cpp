@@ -1,4 +1,4 @@
-// pc init DIR [--screen WxH] [--korean] [--codepage N] [--force]
+// tvpc init DIR [--screen WxH] [--korean] [--codepage N] [--force]
 #include "commands.h"
 
 #include "kernel/pc_create.h"
@@ -35,7 +35,7 @@ int cmdInit(const Args& args) {
             throw std::runtime_error("one folder only: " + a);
         }
     }
-    if (dir.empty()) throw std::runtime_error("usage: pc init DIR [--screen 640x480|800x600|1024x768] [--korean] [--force]");
+    if (dir.empty()) throw std::runtime_error("usage: tvpc init DIR [--screen 640x480|800x600|1024x768] [--korean] [--force]");
     platform::createPc(dir, options);
     // Program Manager lives in the Windows directory, where WinExec("Progman") finds it.
     const std::filesystem::path progman = std::filesystem::path(dir) / "c" / "WINDOWS" / "PROGMAN.EXE";

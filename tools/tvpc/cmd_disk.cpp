@@ -1,4 +1,4 @@
-// pc disk DIR FOLDER: the distribution folder's files become the disk in drive A:.
+// tvpc disk DIR FOLDER: the distribution folder's files become the disk in drive A:.
 #include "commands.h"
 
 #include "kernel/pc.h"
@@ -10,10 +10,10 @@
 namespace fs = std::filesystem;
 
 int cmdDisk(const Args& args) {
-    if (args.size() != 2) throw std::runtime_error("usage: pc disk DIR FOLDER");
+    if (args.size() != 2) throw std::runtime_error("usage: tvpc disk DIR FOLDER");
     const fs::path pcDir = args[0];
     const fs::path folder = args[1];
-    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with pc init)");
+    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with tvpc init)");
     if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + " is not a folder");
 
     // Check everything first, so that a refused folder leaves the old disk in place.

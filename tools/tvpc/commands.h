@@ -1,4 +1,4 @@
-// The commands of the `pc` tool. Each takes the arguments after its name and returns the exit code.
+// The commands of the `tvpc` tool. Each takes the arguments after its name and returns the exit code.
 #pragma once
 
 #include "command_table.h"

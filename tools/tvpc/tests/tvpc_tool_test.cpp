@@ -1,4 +1,4 @@
-// The pc tool as a user runs it: making a PC, changing its disk, reading its registry.
+// The tvpc tool as a user runs it: making a PC, changing its disk, reading its registry.
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
 
@@ -17,7 +17,7 @@ using platform::testing::writeHostFile;
 
 namespace {
 
-const fs::path kPc = fs::path(KIT_BINARY_DIR) / "tools/pc/pc";
+const fs::path kPc = fs::path(KIT_BINARY_DIR) / "tools/tvpc/tvpc";
 
 class PcTool : public ::testing::Test {
 protected:

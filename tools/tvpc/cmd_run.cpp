@@ -1,4 +1,4 @@
-// pc run DIR CMDLINE: starts a program of the PC as WinExec does and prints its process id.
+// tvpc run DIR CMDLINE: starts a program of the PC as WinExec does and prints its process id.
 #include "commands.h"
 
 #include "kernel/pc.h"
@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 int cmdRun(const Args& args) {
-    if (args.size() < 2) throw std::runtime_error("usage: pc run DIR CMDLINE");
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with pc init)");
+    if (args.size() < 2) throw std::runtime_error("usage: tvpc run DIR CMDLINE");
+    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
     platform::Pc::attach(args[0]);
     std::string commandLine = args[1];
     for (std::size_t i = 2; i < args.size(); ++i) commandLine += " " + args[i];

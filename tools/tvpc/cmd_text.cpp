@@ -1,4 +1,4 @@
-// pc text DIR WINDOW [ID]: the text of control ID; without ID the window's title and then every
+// tvpc text DIR WINDOW [ID]: the text of control ID; without ID the window's title and then every
 // control's identifier, class and text.
 #include "automation/automation.h"
 #include "automation_args.h"
@@ -9,7 +9,7 @@
 #include <cstdio>
 
 int cmdText(const Args& args) {
-    AutomationArgs a = parseAutomationArgs(args, "pc text DIR WINDOW [ID] [--timeout S]", 1, 2);
+    AutomationArgs a = parseAutomationArgs(args, "tvpc text DIR WINDOW [ID] [--timeout S]", 1, 2);
     namespace automation = platform::automation;
     automation::Window window = automation::findWindow(a.positional[0], a.timeoutMilliseconds);
     if (a.positional.size() == 2) {

@@ -1,4 +1,4 @@
-// pc reg DIR [KEY]: the PC's registry, or one key and everything below it, in REGEDIT4 form.
+// tvpc reg DIR [KEY]: the PC's registry, or one key and everything below it, in REGEDIT4 form.
 // The registry holds text in the PC's code page; it is shown, and KEY is given, in UTF-8.
 #include "commands.h"
 
@@ -32,9 +32,9 @@ std::string keyText(const Tree& tree, const std::string& keyName, const fs::path
 }  // namespace
 
 int cmdReg(const Args& args) {
-    if (args.empty() || args.size() > 2) throw std::runtime_error("usage: pc reg DIR [KEY]");
+    if (args.empty() || args.size() > 2) throw std::runtime_error("usage: tvpc reg DIR [KEY]");
     const fs::path pcDir = args[0];
-    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with pc init)");
+    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with tvpc init)");
     const int codePage = platform::readPcSettings(pcDir / platform::Pc::kSettingsFile).codePage;
 
     Store store(pcDir / platform::Pc::kRegistryFile, codePage);
