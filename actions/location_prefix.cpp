@@ -55,10 +55,11 @@ int expandLocationPrefix(const ActionContext& context, LPCSTR field, BOOL allowD
         break;
     }
 
-    // The separator after the letter is dropped whatever it is.
-    LPCSTR rest = field[2] == '\0' ? field + 2 : field + 3;
-    int length = *rest == '\0' ? std::snprintf(result, capacity, "%s", base)
-                               : std::snprintf(result, capacity, "%s\\%s", base, rest);
+    // The separator after the letter is dropped whatever it is, and a backslash always follows the
+    // directory ("@W\" is the Windows directory with its backslash); the letter alone gives the bare
+    // directory.
+    int length = field[2] == '\0' ? std::snprintf(result, capacity, "%s", base)
+                                  : std::snprintf(result, capacity, "%s\\%s", base, field + 3);
     return length >= 0 && static_cast<size_t>(length) < capacity ? PREFIX_EXPANDED
                                                                   : PREFIX_UNUSABLE;
 }

@@ -10,7 +10,7 @@
 #define PREFIX_UNUSABLE 2  // the result does not fit, or its directory is unknown
 
 // Expands FIELD into RESULT (CAPACITY bytes). "@C\PLAYER.EXE" with the install path C:\PLAYER
-// gives C:\PLAYER\PLAYER.EXE; a field of the prefix alone ("@W", "@W\") gives the directory.
+// gives C:\PLAYER\PLAYER.EXE; "@W\" gives C:\WINDOWS\ and the letter alone ("@W") C:\WINDOWS.
 int expandLocationPrefix(const ActionContext& context, LPCSTR field, BOOL allowDrive, LPSTR result,
                          size_t capacity);
 

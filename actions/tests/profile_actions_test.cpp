@@ -163,6 +163,25 @@ TEST_F(ProfileActions, InitializationFileValuesRoundTrip)
     EXPECT_EQ(winIni("Desktop", "Wallpaper"), "(None)");
 }
 
+TEST_F(ProfileActions, APrefixWithNothingAfterItIsTheDirectory)
+{
+    struct Case {
+        const char* value;  // the value field of a WIN.INI entry
+        const char* written;
+    };
+    const Case cases[] = {
+        {"@W\\", "C:\\WINDOWS\\"},
+        {"@C\\", "C:\\PLAYER\\"},
+        {"@S/", "C:\\WINDOWS\\SYSTEM\\"},  // the separator is dropped whatever it is
+        {"@W", "C:\\WINDOWS"},
+    };
+    for (const Case& c : cases) {
+        writeProfile(std::string("COUNT=1\r\nPROFILE0=WIN.INI,TV,Folder,") + c.value + "\r\n");
+        EXPECT_EQ(install(), 1) << c.value;
+        EXPECT_EQ(winIni("TV", "Folder"), c.written) << c.value;
+    }
+}
+
 TEST_F(ProfileActions, AValueOfAFileThatIsGoneIsNotRestored)
 {
     write(record, "[PROFILE]\r\nCOUNT=1\r\nPROFILE0=C:\\GONE\\GONE.INI,Setup,Key,1\r\n");
