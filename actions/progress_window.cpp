@@ -75,8 +75,8 @@ static void stopStepTimer(HWND window)
     SetCursor(progressState.savedCursor);
 }
 
-// Appends the lines of TEXT (LENGTH bytes) to LIST. FALSE at the first line that is longer than
-// a script line may be or holds a zero byte: it would run cut.
+// Appends the lines of TEXT (LENGTH bytes) to LIST. A line's text ends at a zero byte in it.
+// FALSE at the first line whose text is longer than a script line may be: it would run cut.
 static BOOL appendScriptLines(HWND list, LPSTR text, DWORD length)
 {
     DWORD position = 0;
@@ -85,7 +85,7 @@ static BOOL appendScriptLines(HWND list, LPSTR text, DWORD length)
         DWORD end = position;
         while (end < length && text[end] != '\r')
             ++end;
-        if (end - position > SCRIPT_LINE_MAX || std::memchr(line, '\0', end - position) != nullptr)
+        if (strnlen(line, end - position) > SCRIPT_LINE_MAX)
             return FALSE;
         // CR and the one character after it end the line.
         position = end < length ? end + 2 : end;

@@ -87,6 +87,11 @@ TEST_F(ProgressWindowTest, CutsLinesAtEachCarriageReturnAndTheCharacterAfterIt)
         {"LF alone ends no line", "A\nB\r\n", {"A\nB"}},
         {"a CR as the last character", "A\r", {"A"}},
         {"the longest line", std::string(255, 'x') + "\r\n", {std::string(255, 'x')}},
+        // A zero byte ends the line's text; the lines around it still run.
+        {"a zero byte ends its line", std::string("A\r\nEXECUTE:[A(\0)]\r\nB\r\n", 22),
+         {"A", "EXECUTE:[A(", "B"}},
+        {"what follows a zero byte is not measured", std::string(255, 'x') + '\0' + std::string(10, 'y'),
+         {std::string(255, 'x')}},
     };
     for (const Case& c : cases) {
         writeScript(c.text);
@@ -103,7 +108,6 @@ TEST_F(ProgressWindowTest, ScriptsThatWouldRunCutAreRefusedWhole)
         std::string text;
     } cases[] = {
         {"a line longer than 255 characters", "INITIATE:Progman,Progman\r\nEXECUTE:[A()]\r\n;" + std::string(255, 'x')},
-        {"a zero byte inside a line", std::string("INITIATE:Progman,Progman\r\nEXECUTE:[A(\0)]\r\n", 42)},
     };
     for (const Case& c : cases) {
         endMessages().clear();
