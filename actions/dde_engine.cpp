@@ -166,8 +166,8 @@ static void postAck(WORD status, ATOM item)
     }
 }
 
-// Data is taken but never used. Data in a format other than text gets a negative answer and stays
-// the server's to free; text is answered when the server asks for it and freed when it says so.
+// Data is taken but never used. Data in a format other than text gets a single negative answer;
+// text gets a positive one when the server asks for it. Either is freed when the server says so.
 static void onData(LPARAM lParam)
 {
     UINT_PTR memoryValue = 0;
@@ -186,11 +186,9 @@ static void onData(LPARAM lParam)
     BOOL release = data->fRelease;
     GlobalUnlock(memory);
 
-    if (!isText) {
+    if (!isText)
         postAck(0, item);
-        return;
-    }
-    if (ackRequested)
+    else if (ackRequested)
         postAck(ACK_POSITIVE, item);
     else
         GlobalDeleteAtom(item);

@@ -224,9 +224,10 @@ TEST_F(DdeEngineTest, DataMessagesAreAnsweredAsTheirHeaderAsks)
         {"text, released, no answer asked", CF_TEXT, false, true, {}, true},
         {"text, answer asked, kept", CF_TEXT, true, false, {"ACK 32768 Groups"}, false},
         {"text, answer asked, released", CF_TEXT, true, true, {"ACK 32768 Groups"}, true},
-        // A negative answer hands the block back to the server, whatever fRelease says.
-        {"not text", 2, true, true, {"ACK 0 Groups"}, false},
-        {"not text, no answer asked", 2, false, false, {"ACK 0 Groups"}, false},
+        // Another format gets one negative answer; its block is freed when the header says so.
+        {"not text, answer asked, released", 2, true, true, {"ACK 0 Groups"}, true},
+        {"not text, released", 2, false, true, {"ACK 0 Groups"}, true},
+        {"not text, kept", 2, false, false, {"ACK 0 Groups"}, false},
     };
     for (const Case& c : cases) {
         DdeTestServer server("server");
