@@ -1,5 +1,6 @@
 #include "actions/progman_script.h"
 
+#include "actions/command_script.h"
 #include "actions/fields.h"
 #include "actions/profile_text.h"
 #include "win/kernel.h"
@@ -8,9 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-// The command script's line limit, and room for a few lines of it.
-#define SCRIPT_LINE_LIMIT 255
+// Room for a few lines of the command script.
 #define SCRIPT_TEXT_CAPACITY 1024
 // A REGISTER entry holds at most 255 characters.
 #define REGISTER_CAPACITY 256
@@ -30,7 +31,7 @@ static BOOL formatScriptLines(LPSTR text, const char* format, ...)
     for (LPCSTR c = text; *c != '\0'; ++c) {
         if (*c == '\r' || *c == '\n')
             lineLength = 0;
-        else if (++lineLength > SCRIPT_LINE_LIMIT)
+        else if (++lineLength > SCRIPT_LINE_MAX)
             return FALSE;
     }
     return TRUE;
@@ -52,75 +53,121 @@ static HANDLE createScriptFile(const ActionContext& context)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The delete and add lines of one REGISTER entry. FALSE when the entry names no file (no second
-// field, a location prefix with nothing after it, or a prefix run into other characters) or its
-// lines would be too long: the entry is then left out.
-static BOOL formatItemLines(const ActionContext& context, LPCSTR entry, LPCSTR windows, LPSTR text)
+// What became of one REGISTER entry.
+#define ITEM_FORMATTED 0  // its delete and add lines are in the text
+#define ITEM_NO_FILE 1    // it names no file: left out
+#define ITEM_TOO_LONG 2   // its lines would be too long: left out
+
+// The delete and add lines of one REGISTER entry. An entry names no file when it has no second
+// field, a location prefix with nothing after it, or a prefix run into other characters.
+// *IN_INSTALL_PATH tells whether the item's file lies in the install path.
+static int formatItemLines(const ActionContext& context, LPCSTR entry, LPCSTR windows, LPSTR text,
+                           BOOL* inInstallPath)
 {
     char name[REGISTER_CAPACITY];
     char second[REGISTER_CAPACITY];
     LPCSTR cursor = entry;
     if (nextField(&cursor, name, sizeof name) == 0 || nextField(&cursor, second, sizeof second) == 0)
-        return FALSE;
+        return ITEM_NO_FILE;
 
     LPCSTR directory = context.installPath();
     LPCSTR file = second;
     if (second[0] == '@' && (second[1] == 'C' || second[1] == 'W')) {
         if (second[2] != '\0')
-            return FALSE;
+            return ITEM_NO_FILE;
         if (second[1] == 'W')
             directory = windows;
         file = skipFieldSeparators(cursor);
         if (*file == '\0')
-            return FALSE;
+            return ITEM_NO_FILE;
     }
+    *inInstallPath = directory == context.installPath();
     return formatScriptLines(text,
                              "EXECUTE:[DeleteItem(%s)]\r\n"
                              "EXECUTE:[AddItem(\"%s\\%s\",%s,\"%s\\%s\")]\r\n",
-                             name, directory, file, name, directory, file);
+                             name, directory, file, name, directory, file)
+               ? ITEM_FORMATTED
+               : ITEM_TOO_LONG;
 }
 
-static int writeInstallScript(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath)
+// The installation script, composed whole before it is written.
+struct InstallScript {
+    std::string text;
+    // FALSE when the install path or the group name made a line too long to be written: the group,
+    // an item in the install path or the removal item would be missing from Program Manager.
+    BOOL complete = TRUE;
+};
+
+// Composes the installation script into SCRIPT. FALSE when there is none to write (no entries, or
+// the Windows directory is unknown).
+static BOOL composeInstallScript(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath,
+                                 InstallScript* script)
 {
     int count = static_cast<int>(GetPrivateProfileIntA("REGISTER", "COUNT", 0, scriptPath));
-    if (count == 0)
-        return 0;
-
     char windows[MAX_PATH];
     UINT windowsLength = GetWindowsDirectoryA(windows, sizeof windows);
+    if (count == 0 || windowsLength == 0 || windowsLength >= sizeof windows)
+        return FALSE;
+
     char text[SCRIPT_TEXT_CAPACITY];
-    if (windowsLength == 0 || windowsLength >= sizeof windows ||
-        !formatScriptLines(text,
+    if (!formatScriptLines(text,
                            "TITLE:Loading Item in Group.\r\n\r\n"
                            "INITIATE:Progman,Progman\r\n\r\n"
                            "EXECUTE:[CreateGroup(%s)]\r\n",
-                           context.groupName()))
-        return 0;
-
-    HANDLE file = createScriptFile(context);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    writeText(file, text);
+                           context.groupName())) {
+        script->complete = FALSE;
+        return FALSE;
+    }
+    script->text = text;
 
     for (int i = 0; i < count; ++i) {
         char key[32];
         char entry[REGISTER_CAPACITY];
         std::snprintf(key, sizeof key, "REGISTER%d", i);
-        if (readActionEntry(scriptPath, "REGISTER", key, entry, sizeof entry) &&
-            formatItemLines(context, entry, windows, text))
-            writeText(file, text);
+        if (!readActionEntry(scriptPath, "REGISTER", key, entry, sizeof entry))
+            continue;
+        BOOL inInstallPath = FALSE;
+        int item = formatItemLines(context, entry, windows, text, &inInstallPath);
+        if (item == ITEM_FORMATTED)
+            script->text += text;
+        else if (item == ITEM_TOO_LONG && inInstallPath)
+            script->complete = FALSE;
     }
 
     if (formatScriptLines(text, "EXECUTE:[DeleteItem(Remove %s)]\r\n", context.groupName()))
-        writeText(file, text);
-    if (context.recordFlag() && recordPath &&
-        formatScriptLines(text,
-                          "EXECUTE:[AddItem(\"%s\\_UNSETUP.EXE\" %s,Remove %s,\"%s\\_UNSETUP.EXE\")]\r\n",
-                          windows, recordPath, context.groupName(), windows))
-        writeText(file, text);
-    writeText(file, "EXECUTE:[ExitProgman(1)]\r\n\r\nTERMINATE:\r\n");
+        script->text += text;
+    else
+        script->complete = FALSE;
+    if (context.recordFlag() && recordPath) {
+        if (formatScriptLines(text,
+                              "EXECUTE:[AddItem(\"%s\\_UNSETUP.EXE\" %s,Remove %s,\"%s\\_UNSETUP.EXE\")]\r\n",
+                              windows, recordPath, context.groupName(), windows))
+            script->text += text;
+        else
+            script->complete = FALSE;
+    }
+    script->text += "EXECUTE:[ExitProgman(1)]\r\n\r\nTERMINATE:\r\n";
+    return TRUE;
+}
+
+static int writeInstallScript(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath)
+{
+    InstallScript script;
+    if (!composeInstallScript(context, scriptPath, recordPath, &script))
+        return 0;
+    HANDLE file = createScriptFile(context);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    writeText(file, script.text.c_str());
     CloseHandle(file);
     return 1;
+}
+
+BOOL progmanScriptFits(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath)
+{
+    InstallScript script;
+    composeInstallScript(context, scriptPath, recordPath, &script);
+    return script.complete;
 }
 
 static int writeRemovalScript(const ActionContext& context)

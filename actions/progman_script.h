@@ -9,3 +9,9 @@
 // paths are ignored. Returns 1 when WININST.INF was written, 0 when not (no entries, or the file
 // could not be created).
 int writeProgmanScript(const ActionContext& context, BYTE mode, LPCSTR scriptPath, LPCSTR recordPath);
+
+// TRUE when the installation script for CONTEXT's install path and group name holds every line it
+// is meant to: the group, each item in the install path and, with the record flag on, the removal
+// item that starts _UNSETUP.EXE with RECORD_PATH. A line too long for the command script is left
+// out, so an install path or group name for which this is FALSE must not be used.
+BOOL progmanScriptFits(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath);

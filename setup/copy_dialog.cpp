@@ -2,6 +2,7 @@
 // starting each group's program when the group begins and recording what it copied.
 #include "actions/drawing.h"
 #include "actions/fields.h"
+#include "actions/progman_script.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
 #include "win/codepage.h"
@@ -230,7 +231,10 @@ INT_PTR CALLBACK FileCopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         centreOverMainWindow(dialog);
-        if (!makeInstallPath()) {
+        // A path or group name that would leave the group, an item or the removal item out of
+        // Program Manager is refused like a path that cannot be made: an installation that reports
+        // success can always be removed again.
+        if (!progmanScriptFits(SetupActionContext(), setup.scriptPath, setup.recordPath) || !makeInstallPath()) {
             EndDialog(dialog, RESULT_INVALID_PATH);
             return TRUE;
         }

@@ -102,6 +102,50 @@ TEST_F(ProgmanScript, ARemoveItemLineTooLongForTheScriptIsLeftOut)
     EXPECT_NE(text.find("EXECUTE:[DeleteItem(Remove TV Player)]\r\n" + kTail), std::string::npos);
 }
 
+TEST_F(ProgmanScript, AnInstallPathAndGroupFitWhenNoLineOfThemIsLeftOut)
+{
+    // The removal item's line is 92 characters besides the install path and the group name; the
+    // item line of "P,P.EXE" is 38 besides the install path, which it holds twice.
+    struct Case {
+        size_t pathLength;
+        size_t groupLength;
+        BOOL record;
+        std::string entry;
+        BOOL fits;
+    };
+    const std::string tooLongAnywhere = std::string(120, 'N') + ",@W," + std::string(100, 'F');
+    const Case cases[] = {
+        {100, 63, TRUE, "P,P.EXE", TRUE},
+        {100, 64, TRUE, "P,P.EXE", FALSE},
+        {40, 123, TRUE, "P,P.EXE", TRUE},
+        {40, 124, TRUE, "P,P.EXE", FALSE},
+        // Without the record there is no removal item; the item lines hold.
+        {108, 127, FALSE, "P,P.EXE", TRUE},
+        {109, 10, FALSE, "P,P.EXE", FALSE},
+        // An item in the Windows directory does not grow with the install path.
+        {120, 20, FALSE, "P,@W,P.EXE", TRUE},
+        {10, 20, FALSE, tooLongAnywhere, TRUE},
+    };
+    for (const Case& c : cases) {
+        context.install = "C:\\" + std::string(c.pathLength - 3, 'P');
+        context.group = std::string(c.groupLength, 'G');
+        context.record = c.record;
+        const std::string recordPath = context.install + "\\_UNSETUP.INI";
+        writeRegister("COUNT=1\r\nREGISTER0=" + c.entry + "\r\n");
+        SCOPED_TRACE(testing::Message() << c.pathLength << " + " << c.groupLength << " " << c.entry);
+        EXPECT_EQ(progmanScriptFits(context, script.c_str(), recordPath.c_str()), c.fits);
+
+        // What fits is written whole: the item in the install path and, with the record, the
+        // removal item.
+        if (c.fits) {
+            ASSERT_EQ(writeProgmanScript(context, ACTION_INSTALL, script.c_str(), recordPath.c_str()), 1);
+            const std::string text = scriptText();
+            EXPECT_EQ(text.find("\"" + context.install + "\\P.EXE\"") != std::string::npos, c.entry == "P,P.EXE");
+            EXPECT_EQ(text.find(",Remove " + context.group + ",") != std::string::npos, c.record == TRUE);
+        }
+    }
+}
+
 TEST_F(ProgmanScript, RemovalScriptDeletesTheGroupAndReplacesAnOldScript)
 {
     write("C:\\WININST.INF", std::string(500, 'x'));

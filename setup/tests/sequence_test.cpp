@@ -189,6 +189,34 @@ TEST_F(Sequence, AnUnusablePathLeadsBackToTheDestinationDialogWithThePathAsTyped
         EXPECT_NE(entry.path().filename().string().substr(0, 4), "AAAA");
 }
 
+TEST_F(Sequence, APathAndGroupTooLongForTheRemovalItemAreRefusedLikeAnInvalidPath)
+{
+    // The removal item's line holds 92 characters besides the install path and the group name;
+    // a command-script line holds 255.
+    const std::string path = "C:\\" + std::string(97, 'P');
+    std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
+    struct Case {
+        std::string group;
+        bool fits;
+    };
+    const Case cases[] = {{std::string(64, 'G'), false}, {std::string(63, 'G'), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group.size());
+        script("[GROUP]\nNAME=Player\n[REGISTER]\nCOUNT=1\nREGISTER0=Player,PLAYER.EXE\n");
+        if (c.fits) {
+            run({{"EXECPATH", enterDestination(path, c.group)}});
+            std::optional<progman::ProgramGroup> group = progman::GroupStore().find(c.group);
+            ASSERT_TRUE(group.has_value());
+            EXPECT_NE(group->findItem("Remove " + c.group), nullptr);
+        } else {
+            run({{"EXECPATH", enterDestination(path, c.group)},
+                 {"Setup Error", press(IDOK)},
+                 {"EXECPATH", press(IDCANCEL)}});
+            EXPECT_FALSE(exists(path));
+        }
+    }
+}
+
 TEST_F(Sequence, AFailedCopyLeavesWhatWasDoneAndKeepsAnExistingDestination)
 {
     script("[GROUP]\nCOUNT=1\nPATH=C:\\TVPLAYER\n[GROUP0]\nCOUNT=4\n"
