@@ -153,16 +153,18 @@ private:
     void receive(int id) {
         Client& c = clients_[id];
         char buffer[65536];
+        bool closed = false;
         for (;;) {
             ssize_t got = ::read(c.fd, buffer, sizeof buffer);
             if (got > 0) {
                 c.in.append(buffer, static_cast<std::size_t>(got));
                 continue;
             }
-            if (got < 0 && (errno == EAGAIN || errno == EINTR)) break;
-            drop(id);
-            return;
+            closed = !(got < 0 && (errno == EAGAIN || errno == EINTR));
+            break;
         }
+        // What a program sent just before it ended, its exit code above all, is handled before
+        // its end: the last frames and the close often arrive together.
         try {
             while (clients_.count(id)) {
                 std::optional<Frame> frame = takeFrame(clients_[id].in);
@@ -171,8 +173,9 @@ private:
             }
         } catch (const WireError& e) {
             std::fprintf(stderr, "desktop: dropping program %lld: %s\n", static_cast<long long>(clients_[id].pid), e.what());
-            drop(id);
+            closed = true;
         }
+        if (closed) drop(id);
     }
 
     void flush(int id) {

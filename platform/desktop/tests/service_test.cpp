@@ -1,4 +1,5 @@
-// The desktop service against raw clients: a broken client is dropped, the others go on.
+// The desktop service against raw clients: a broken client is dropped, the others go on; a
+// program's last words are heard before its end.
 #include "desktop/connection.h"
 #include "desktop/places.h"
 #include "desktop/wire.h"
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform::desktop {
 namespace {
@@ -57,6 +60,39 @@ TEST(DesktopService, AClientSendingABrokenFrameIsDroppedWithItsWindows) {
     ::close(broken);
     EXPECT_EQ(mine.call(Kind::findWindow, find).u64(), 0u);
     EXPECT_TRUE(mine.alive());
+}
+
+TEST(DesktopService, AProgramThatSaysItsExitCodeAndClosesAtOnceIsLoggedAsEnded) {
+    platform::testing::TestPc pc;
+    Connection& mine = Connection::get();
+    // The exit code and the close reach the service together only when it is slower than the
+    // program; many programs at once make sure that some do.
+    const std::int64_t firstPid = 700000;
+    const int programs = 40;
+    std::vector<int> clients;
+    for (int i = 0; i < programs; ++i) {
+        clients.push_back(rawClient());
+        std::string hello = Writer().i64(firstPid + i).u8(1).text("").text("").frame(Kind::hello, 1);
+        ASSERT_EQ(::write(clients[i], hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+        std::string answer;
+        while (!takeFrame(answer)) {
+            char chunk[256];
+            ssize_t got = ::read(clients[i], chunk, sizeof chunk);
+            ASSERT_GT(got, 0);
+            answer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    for (int client : clients) {
+        std::string end = Writer().i64(0).frame(Kind::programEnd, 0);
+        ASSERT_EQ(::write(client, end.data(), end.size()), static_cast<ssize_t>(end.size()));
+        ::close(client);
+    }
+    mine.call(Kind::awaitNoPrograms, Writer());
+
+    std::string events = platform::testing::readHostFile(Pc::current().eventLog());
+    for (int i = 0; i < programs; ++i)
+        EXPECT_NE(events.find("end " + std::to_string(firstPid + i) + " exit 0\n"), std::string::npos) << events;
+    EXPECT_EQ(events.find("killed"), std::string::npos) << events;
 }
 
 TEST(DesktopService, AnUnknownAtomHasNoName) {
