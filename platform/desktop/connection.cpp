@@ -96,6 +96,7 @@ void startService(const fs::path& runFolder, const fs::path& eventLog) {
                            {"KIT_DESKTOP_EVENTS", eventLog.string()},
                            {"KIT_DESKTOP_LINGER", clock::mode() == clock::Mode::real ? "1000" : "0"}};
     request.inheritFd = ready[1];
+    request.output = eventLog;
     pid_t pid = spawnProcess(request);
     int spawnError = errno;
     ::close(ready[1]);

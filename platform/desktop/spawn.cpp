@@ -2,7 +2,9 @@
 
 #include "desktop/connection.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -41,9 +43,24 @@ pid_t spawnProcess(const SpawnRequest& request) {
     for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
+    // Above the standard descriptors, so that setting those up cannot close it.
+    int output = ::open(request.output.empty() ? "/dev/null" : request.output.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (output >= 0 && output < 3) {
+        int moved = ::fcntl(output, F_DUPFD_CLOEXEC, 3);
+        ::close(output);
+        output = moved;
+    }
+    if (output < 0) return -1;
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
     if (request.inheritFd >= 0) posix_spawn_file_actions_adddup2(&actions, request.inheritFd, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, request.inheritFd >= 0 ? 4 : 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -51,6 +68,7 @@ pid_t spawnProcess(const SpawnRequest& request) {
     int failed = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    ::close(output);
     if (failed) {
         errno = failed;
         return -1;

@@ -126,6 +126,7 @@ StartResult startProgram(const std::string& commandLine, UINT show, const StartO
                            {"PC_IMAGE", found.image.windows},
                            {"PC_SHOW", std::to_string(show)},
                            {"PC_CWD", options.directory.value_or(paths::currentDirectory())}};
+    request.output = Pc::current().eventLog();
     pid_t pid = desktop::spawnProcess(request);
     if (pid < 0) {
         result.code = 0;  // out of system resources
