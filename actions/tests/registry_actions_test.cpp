@@ -89,6 +89,29 @@ TEST_F(RegistryActions, TheRecordGetsALiteralCopyOfTheSectionUnusableEntriesIncl
     EXPECT_EQ(recorded("REGISTRY2"), "");
 }
 
+TEST_F(RegistryActions, ACountOfMinusOneCopiesAllOf65535EntriesIntoTheRecord)
+{
+    write(script,
+          "[REGISTRY]\r\n"
+          "COUNT=-1\r\n"
+          "REGISTRY0=HKEY_CURRENT_USER,Software\\Tavel,Version,2\r\n"
+          "REGISTRY65534=HKEY_CURRENT_USER,Software\\Tavel\\Last,A,1\r\n");
+    install();
+    EXPECT_EQ(recorded("COUNT"), "65535");
+    EXPECT_EQ(recorded("REGISTRY0"), "HKEY_CURRENT_USER,Software\\Tavel,Version,2");
+    EXPECT_EQ(recorded("REGISTRY40000"), "");
+    EXPECT_EQ(recorded("REGISTRY65534"), "HKEY_CURRENT_USER,Software\\Tavel\\Last,A,1");
+    EXPECT_EQ(value(HKEY_CURRENT_USER, "Software\\Tavel\\Last", "A"), "1");
+
+    // Every entry has its own line, in order.
+    const std::string text = read(record);
+    size_t lines = 0;
+    for (size_t at = text.find("\r\nREGISTRY"); at != std::string::npos; at = text.find("\r\nREGISTRY", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 65535u);
+    EXPECT_NE(text.find("REGISTRY65533=\r\nREGISTRY65534=HKEY_CURRENT_USER"), std::string::npos);
+}
+
 TEST_F(RegistryActions, CountZeroIsRecordedAndNothingIsRecordedWithTheFlagOff)
 {
     write(script, "[SETUP]\r\nUNSETUP=1\r\n");

@@ -12,4 +12,9 @@ std::function<bool(const std::string& windowsPath)>& promptMissingFile() {
     return hook;
 }
 
+std::function<void()>& beforeFileUse() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace platform::hooks

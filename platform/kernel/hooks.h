@@ -17,4 +17,9 @@ std::function<bool(const std::filesystem::path& host)>& isRunningImage();
 // OF_PROMPT; returns true when the user chose Retry.
 std::function<bool(const std::string& windowsPath)>& promptMissingFile();
 
+// Installed by the profile layer: puts the profile writes that this process still holds on disk,
+// so that whatever uses a file of the PC next finds them there. Called before a path of the PC is
+// used and before the PC is left.
+std::function<void()>& beforeFileUse();
+
 }  // namespace platform::hooks

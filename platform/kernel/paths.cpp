@@ -1,5 +1,6 @@
 #include "kernel/paths.h"
 
+#include "kernel/hooks.h"
 #include "kernel/pc.h"
 #include "kernel/text.h"
 #include "win/kernel.h"
@@ -148,6 +149,7 @@ std::optional<std::string> fullPath(std::string_view path, DWORD& error) {
 }
 
 Mapped map(std::string_view path) {
+    if (const auto& hook = hooks::beforeFileUse()) hook();
     Mapped m;
     std::optional<std::string> full = fullPath(path, m.error);
     if (!full) return m;

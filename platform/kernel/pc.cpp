@@ -1,5 +1,6 @@
 #include "kernel/pc.h"
 
+#include "kernel/hooks.h"
 #include "kernel/paths.h"
 
 #include <cctype>
@@ -104,6 +105,7 @@ void Pc::attach(const fs::path& root) {
 }
 
 void Pc::detach() {
+    if (const auto& hook = hooks::beforeFileUse()) hook();
     {
         std::lock_guard guard(currentLock);
         currentPc.reset();

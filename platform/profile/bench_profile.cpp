@@ -1,6 +1,9 @@
 // Profile look-ups per second on a settled 2,000-key file: through the kept parsed copy, and,
-// for comparison, with the copy dropped before every look-up (a full read and parse).
+// for comparison, with the copy dropped before every look-up (a full read and parse). And a
+// program's run of writes to one file: 65,535 keys, as setup copies a REGISTRY section of that
+// count into the uninstall record, until the file is on disk.
 #include "kernel/testing/test_pc.h"
+#include "win/kernel.h"
 #include "win/profile.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +72,24 @@ void lookupReadEachTime(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(lookupReadEachTime);
+
+void writes65535ToOneFile(benchmark::State& state) {
+    bigFile();  // the PC
+    constexpr const char* kRecord = "C:\\RECORD.INI";
+    constexpr int kWrites = 65535;
+    const std::string entry = "HKEY_LOCAL_MACHINE,SOFTWARE\\Tavel\\Player,Version,2.0";
+    for (auto _ : state) {
+        DeleteFileA(kRecord);
+        WritePrivateProfileStringA("SETUP", "VERSION", "TV Player 2.0", kRecord);
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = "REGISTRY" + std::to_string(i);
+            WritePrivateProfileStringA("REGISTRY", key.c_str(), entry.c_str(), kRecord);
+        }
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, kRecord);  // on disk now
+    }
+    state.SetItemsProcessed(state.iterations() * kWrites);
+}
+BENCHMARK(writes65535ToOneFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -185,6 +185,43 @@ std::string IniDocument::withValue(std::string_view section, std::string_view ke
     return applied({insertAfter(anchor, {line})});
 }
 
+bool IniDocument::appendValue(std::string_view section, std::string_view key, std::string_view value) {
+    if (sections_.empty() || findSection(section) != &sections_.back()) {
+        return false;
+    }
+    Section& last = sections_.back();
+    const std::size_t anchor = last.entryLines.empty() ? last.header : last.entryLines.back();
+    const std::string folded = folding_.fold(key);
+    if (anchor + 1 != lines_.size() || last.firstEntryByKey.contains(folded)) {
+        return false;
+    }
+    const std::size_t oldSize = text_.size();
+    const std::size_t oldEnd = lines_.back().end;
+    // A last line without a line end gets one, as insertAfter gives it.
+    if (!lines_.back().hasLineEnd()) {
+        text_ += lineEnd_;
+        lines_.back().end = text_.size();
+    }
+    Line line;
+    line.begin = text_.size();
+    text_.append(key).append("=").append(value);
+    line.contentEnd = text_.size();
+    text_ += lineEnd_;
+    line.end = text_.size();
+    classify(line);
+    if (line.kind != LineKind::Entry || folding_.fold(view(line.name)) != folded) {
+        // Read back as something else: undo, and let the caller take the general way.
+        text_.resize(oldSize);
+        lines_.back().end = oldEnd;
+        return false;
+    }
+    last.entryLines.push_back(lines_.size());
+    last.firstEntryByKey.emplace(folded, lines_.size());
+    lines_.push_back(line);
+    last.endLine = lines_.size();
+    return true;
+}
+
 std::string IniDocument::withoutKey(std::string_view section, std::string_view key) const {
     const Section* found = findSection(section);
     if (found == nullptr) {

@@ -3,8 +3,9 @@
 //
 // Look-ups follow the profile rules: names without regard to case, the first of duplicate
 // sections or keys wins, blanks around "=" and around the value are dropped, and one pair of
-// surrounding quotes is removed from a value. Edits never change the document itself: they
-// return the text of the file after the edit, with every other line exactly as it was.
+// surrounding quotes is removed from a value. Edits return the text of the file after the edit,
+// with every other line exactly as it was; only appendValue changes the document itself, so that
+// a file written key after key at its end is not copied for every key.
 #pragma once
 
 #include "profile/names.h"
@@ -45,6 +46,11 @@ public:
     std::string withoutSection(std::string_view section) const;
     // Text with the section's entries replaced by LINES (other lines of the section stay).
     std::string withSection(std::string_view section, const std::vector<std::string>& lines) const;
+
+    // Sets a new KEY in place, at no cost beyond its own line, where the file ends with SECTION's
+    // last entry (or its header) and the key is not in it yet: the document then holds what
+    // withValue gives. False, with the document unchanged, in every other case.
+    bool appendValue(std::string_view section, std::string_view key, std::string_view value);
 
 private:
     struct Span {

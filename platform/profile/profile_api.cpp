@@ -83,7 +83,7 @@ std::shared_ptr<const IniDocument> readProfile(LPCSTR fileName) {
     return document;
 }
 
-BOOL writeProfile(LPCSTR fileName, const ProfileStore::Edit& edit) {
+BOOL writeProfile(LPCSTR fileName, const ProfileStore::Edit& edit, const ProfileStore::InPlaceEdit& inPlace = {}) {
     if (fileName == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -94,7 +94,7 @@ BOOL writeProfile(LPCSTR fileName, const ProfileStore::Edit& edit) {
         return FALSE;
     }
     DWORD error = 0;
-    if (!ProfileStore::instance().update(file.host, codePage(), edit, error)) {
+    if (!ProfileStore::instance().update(file.host, codePage(), edit, error, inPlace)) {
         SetLastError(error);
         return FALSE;
     }
@@ -179,8 +179,9 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         return writeProfile(fileName,
                             [&](const IniDocument& file) { return file.withoutKey(sectionName, keyName); });
     }
-    return writeProfile(fileName,
-                        [&](const IniDocument& file) { return file.withValue(sectionName, keyName, value); });
+    return writeProfile(
+        fileName, [&](const IniDocument& file) { return file.withValue(sectionName, keyName, value); },
+        [&](IniDocument& file) { return file.appendValue(sectionName, keyName, value); });
 }
 
 BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName) {

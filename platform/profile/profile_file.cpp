@@ -7,6 +7,8 @@ namespace platform::profile {
 
 namespace {
 
+thread_local bool locating = false;
+
 bool isBareName(std::string_view name) {
     return name.find_first_of("\\/:") == std::string_view::npos;
 }
@@ -27,11 +29,17 @@ ProfileFile locateProfileFile(std::string_view fileName) {
     }
     const std::string path = isBareName(fileName) ? windowsDirectory() + "\\" + std::string(fileName)
                                                   : std::string(fileName);
+    locating = true;
     const paths::Mapped mapped = paths::map(path);
+    locating = false;
     file.windows = mapped.windows;
     file.host = mapped.host;
     file.error = mapped.error;
     return file;
+}
+
+bool isLocatingProfileFile() {
+    return locating;
 }
 
 }  // namespace platform::profile

@@ -20,4 +20,8 @@ struct ProfileFile {
 // (relative to the current directory when it is not full).
 ProfileFile locateProfileFile(std::string_view fileName);
 
+// True while this thread maps the file name of a profile call: the profile layer's own use of a
+// path, which does not put its held writes on disk.
+bool isLocatingProfileFile();
+
 }  // namespace platform::profile

@@ -1,6 +1,8 @@
 #include "profile/profile_store.h"
 
 #include "kernel/attributes.h"
+#include "kernel/hooks.h"
+#include "profile/profile_file.h"
 #include "kernel/share_locks.h"
 #include "win/kernel.h"
 
@@ -10,9 +12,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +54,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
     // Closes now; false when the close reports a failure of the writes before it.
     bool reset() {
@@ -113,8 +120,10 @@ bool stampedNear(const ProfileStore::Signature& signature, std::chrono::system_c
 }  // namespace
 
 ProfileStore& ProfileStore::instance() {
-    static ProfileStore store;
-    return store;
+    // Never destroyed: its writer thread and the exit handler may still use it while the
+    // program's statics go.
+    static ProfileStore* store = new ProfileStore;
+    return *store;
 }
 
 namespace {
@@ -152,7 +161,38 @@ ProfileStore::Cached ProfileStore::cached(const fs::path& host, const Signature&
     return {found->second.document, !found->second.recent};
 }
 
+std::shared_ptr<const IniDocument> ProfileStore::pendingDocument(const fs::path& host, int codePage,
+                                                                 fs::path& heldFolder) {
+    std::unique_lock guard(lock_);
+    if (pending_ && pending_->host == host) {
+        if (pending_->codePage == codePage) {
+            return pending_->document;
+        }
+        writePendingLocked(guard);
+    }
+    if (pending_) {
+        heldFolder = pending_->host.parent_path();
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const IniDocument> ProfileStore::load(const fs::path& host, int codePage, DWORD& error) {
+    fs::path heldFolder;
+    if (std::shared_ptr<const IniDocument> held = pendingDocument(host, codePage, heldFolder)) {
+        return held;
+    }
+    const fs::path folder = host.parent_path();
+    if (folder == heldFolder) {
+        return loadFromDisk(host, codePage, error);  // nobody else writes there while this process holds it
+    }
+    // Another process that holds writes to a file of this folder lets go once they are on disk.
+    Descriptor locked(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (locked && ::flock(locked.get(), LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return loadFromDisk(host, codePage, error);
+}
+
+std::shared_ptr<const IniDocument> ProfileStore::loadFromDisk(const fs::path& host, int codePage, DWORD& error) {
     const std::optional<Signature> signature = signatureOf(host, codePage, error);
     if (!signature) {
         return nullptr;
@@ -186,7 +226,40 @@ std::shared_ptr<const IniDocument> ProfileStore::load(const fs::path& host, int 
     return document;
 }
 
-bool ProfileStore::update(const fs::path& host, int codePage, const Edit& edit, DWORD& error) {
+bool ProfileStore::update(const fs::path& host, int codePage, const Edit& edit, DWORD& error,
+                          const InPlaceEdit& inPlace) {
+    std::unique_lock guard(lock_);
+    if (pending_ && (pending_->host != host || pending_->codePage != codePage)) {
+        writePendingLocked(guard);
+    }
+    if (!pending_) {
+        guard.unlock();
+        if (!startPending(host, codePage, error)) {
+            return false;
+        }
+        guard.lock();
+    }
+    Pending& pending = *pending_;
+    if (pending.document.use_count() > 1) {
+        pending.document = std::make_shared<IniDocument>(*pending.document);  // a reader still holds it
+    }
+    if (!inPlace || !inPlace(*pending.document)) {
+        std::string after = edit(*pending.document);
+        if (after == pending.document->text()) {
+            if (pending.generation == pending.writtenGeneration) {
+                writePendingLocked(guard);  // nothing to write: the folder is let go at once
+            }
+            return true;  // deleting from a missing file creates none either
+        }
+        pending.document = std::make_shared<IniDocument>(std::move(after), NameFolding(codePage));
+    }
+    ++pending.generation;
+    return true;
+}
+
+// The file's folder locked for writing, the file as it is now, and the checks that the platform
+// makes when a write is made; the writes of the run then go to the document held here.
+bool ProfileStore::startPending(const fs::path& host, int codePage, DWORD& error) {
     Descriptor folder(::open(host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
         error = ERROR_PATH_NOT_FOUND;
@@ -199,40 +272,156 @@ bool ProfileStore::update(const fs::path& host, int codePage, const Edit& edit, 
         }
     }
     DWORD loadError = 0;
-    std::shared_ptr<const IniDocument> current = load(host, codePage, loadError);
+    std::shared_ptr<const IniDocument> current = loadFromDisk(host, codePage, loadError);
     if (!current && loadError != ERROR_FILE_NOT_FOUND) {
         error = loadError;
         return false;
     }
-    const IniDocument empty{std::string(), NameFolding(codePage)};
-    const IniDocument& before = current ? *current : empty;
-    const std::string after = edit(before);
-    if (after == before.text()) {
-        return true;  // nothing to write (deleting from a missing file creates none either)
+    if (current && !checkWritable(host, error)) {
+        return false;
     }
-    const bool replaced = replace(host, after, codePage, error);
-    if (replaced) {
-        ::fsync(folder.get());  // the rename itself survives a crash
-    }
-    return replaced;
+    auto pending = std::make_unique<Pending>();
+    pending->host = host;
+    pending->codePage = codePage;
+    pending->document = current ? std::make_shared<IniDocument>(*current)
+                                : std::make_shared<IniDocument>(std::string(), NameFolding(codePage));
+    pending->folder = folder.release();
+    pending->since = std::chrono::steady_clock::now();
+
+    std::unique_lock guard(lock_);
+    writePendingLocked(guard);  // another thread's, if one came in between
+    pending_ = std::move(pending);
+    hasPending_ = true;
+    startWriter();
+    pendingChanged_.notify_all();
+    return true;
 }
 
-bool ProfileStore::replace(const fs::path& host, const std::string& text, int codePage, DWORD& error) {
-    struct stat old {};
-    const bool exists = ::lstat(host.c_str(), &old) == 0;
-    if (exists) {
-        if (!S_ISREG(old.st_mode) || files::isReadOnly(host)) {
-            error = ERROR_ACCESS_DENIED;
-            return false;
+void ProfileStore::releasePendingLocked(const Signature* written) {
+    const std::unique_ptr<Pending> pending = std::move(pending_);
+    hasPending_ = false;
+    if (written != nullptr) {
+        ::fsync(pending->folder);  // the rename itself survives a crash
+        keepLocked(pending->host, *written, pending->document, true);
+    }
+    ::close(pending->folder);
+    pendingChanged_.notify_all();
+}
+
+void ProfileStore::reportLost(const Pending& pending, DWORD error) {
+    // Nobody is left to tell: the program that wrote was told it succeeded.
+    std::fprintf(stderr, "profile: cannot write %s (error %lu): its latest changes are lost\n",
+                 pending.host.c_str(), static_cast<unsigned long>(error));
+}
+
+bool ProfileStore::writePendingLocked(std::unique_lock<std::mutex>& guard) {
+    pendingChanged_.wait(guard, [this] { return pending_ == nullptr || !pending_->writing; });
+    if (!pending_) {
+        return true;
+    }
+    if (pending_->generation == pending_->writtenGeneration) {
+        releasePendingLocked(pending_->writtenGeneration > 0 ? &pending_->written : nullptr);
+        return true;
+    }
+    DWORD error = 0;
+    Signature written;
+    if (!checkWritable(pending_->host, error) ||
+        !writeFile(pending_->host, pending_->document->text(), pending_->codePage, written, error)) {
+        reportLost(*pending_, error);
+        releasePendingLocked(nullptr);
+        return false;
+    }
+    releasePendingLocked(&written);
+    return true;
+}
+
+void ProfileStore::writePending() {
+    if (!hasPending_) {
+        return;
+    }
+    std::unique_lock guard(lock_);
+    writePendingLocked(guard);
+}
+
+// The writer thread: puts each run on disk kWriteBehind after its first write. The file is written
+// from a copy of the text while the program goes on writing; when it wrote nothing meanwhile, the
+// folder is let go, else the next writing follows kWriteBehind later.
+void ProfileStore::writeBehind() {
+    std::unique_lock guard(lock_);
+    for (;;) {
+        pendingChanged_.wait(guard, [this] { return pending_ != nullptr && !pending_->writing; });
+        const auto due = pending_->since + kWriteBehind;
+        if (pendingChanged_.wait_until(guard, due, [this] { return pending_ == nullptr || pending_->writing; })) {
+            continue;
         }
-        Descriptor opened(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!opened || !files::takeShareLocks(opened.get(), GENERIC_WRITE,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
-            error = ERROR_SHARING_VIOLATION;
-            return false;
+        Pending& pending = *pending_;
+        if (pending.generation == pending.writtenGeneration) {
+            releasePendingLocked(pending.writtenGeneration > 0 ? &pending.written : nullptr);
+            continue;
+        }
+        pending.writing = true;
+        const std::string text = pending.document->text();
+        const std::uint64_t generation = pending.generation;
+        const auto taken = std::chrono::steady_clock::now();
+        guard.unlock();
+        DWORD error = 0;
+        Signature written;
+        const bool ok = checkWritable(pending.host, error) &&
+                        writeFile(pending.host, text, pending.codePage, written, error);
+        guard.lock();
+        pending.writing = false;
+        if (!ok) {
+            reportLost(pending, error);
+            releasePendingLocked(nullptr);
+            continue;
+        }
+        pending.written = written;
+        pending.writtenGeneration = generation;
+        pending.since = taken;
+        if (pending.generation == generation) {
+            releasePendingLocked(&pending.written);
+        } else {
+            pendingChanged_.notify_all();
         }
     }
+}
 
+void ProfileStore::startWriter() {
+    if (writerStarted_) {
+        return;
+    }
+    writerStarted_ = true;
+    hooks::beforeFileUse() = [] {
+        if (!isLocatingProfileFile()) {
+            ProfileStore::instance().writePending();
+        }
+    };
+    std::atexit([] { ProfileStore::instance().writePending(); });
+    std::thread([this] { writeBehind(); }).detach();
+}
+
+bool ProfileStore::checkWritable(const fs::path& host, DWORD& error) {
+    struct stat old {};
+    if (::lstat(host.c_str(), &old) != 0) {
+        return true;
+    }
+    if (!S_ISREG(old.st_mode) || files::isReadOnly(host)) {
+        error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    Descriptor opened(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!opened ||
+        !files::takeShareLocks(opened.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+        error = ERROR_SHARING_VIOLATION;
+        return false;
+    }
+    return true;
+}
+
+bool ProfileStore::writeFile(const fs::path& host, const std::string& text, int codePage, Signature& written,
+                             DWORD& error) {
+    struct stat old {};
+    const bool exists = ::lstat(host.c_str(), &old) == 0;
     const fs::path temporary = temporaryBeside(host);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -241,9 +430,9 @@ bool ProfileStore::replace(const fs::path& host, const std::string& text, int co
         return false;
     }
     struct stat status {};
-    const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), text) &&
-                         ::fsync(file.get()) == 0 && ::fstat(file.get(), &status) == 0;
-    if (!file.reset() || !written) {
+    const bool ok = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), text) && ::fsync(file.get()) == 0 &&
+                    ::fstat(file.get(), &status) == 0;
+    if (!file.reset() || !ok) {
         ::unlink(temporary.c_str());
         error = ERROR_WRITE_FAULT;
         return false;
@@ -261,14 +450,18 @@ bool ProfileStore::replace(const fs::path& host, const std::string& text, int co
         return false;
     }
     // The renamed file keeps the inode, size and stamp of the file just written.
-    keep(host, signatureFrom(status, codePage), std::make_shared<const IniDocument>(text, NameFolding(codePage)),
-         true);
+    written = signatureFrom(status, codePage);
     return true;
 }
 
 void ProfileStore::keep(const fs::path& host, Signature signature, std::shared_ptr<const IniDocument> document,
                         bool recent) {
     std::lock_guard guard(lock_);
+    keepLocked(host, signature, std::move(document), recent);
+}
+
+void ProfileStore::keepLocked(const fs::path& host, Signature signature, std::shared_ptr<const IniDocument> document,
+                              bool recent) {
     if (entries_.size() >= kMaxFiles && !entries_.contains(host)) {
         auto oldest = entries_.begin();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -282,7 +475,10 @@ void ProfileStore::keep(const fs::path& host, Signature signature, std::shared_p
 }
 
 void ProfileStore::forget(const fs::path& host) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
+    if (pending_ && pending_->host == host) {
+        writePendingLocked(guard);
+    }
     entries_.erase(host);
 }
 

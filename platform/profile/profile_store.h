@@ -6,12 +6,27 @@
 // compared with the kept text until its stamp is safely in the past. Writes replace the whole file
 // at once: the new text goes to a new file in the same folder, which is then renamed over the
 // old one, so a reader never sees half of an update.
+//
+// A run of writes to one file is put on disk once, not once per write (a program that copies a
+// long section key by key would otherwise rewrite the whole file for every key):
+//  - From its first write until the file is written, this process holds the file's folder locked
+//    for writing. Profile readers and writers of every other process take that lock before they
+//    look at a file of the folder, so none of them ever reads the file without the writes.
+//  - The file is written at the latest kWriteBehind after the first write of the run; sooner when
+//    this process writes to another file, uses any path of the PC through the file functions
+//    (so its own file, directory and start-up calls see the writes), leaves the PC, drops the
+//    file (WritePrivateProfileString with nothing but the file name), or ends normally.
+//  - A process killed outright loses at most the writes of its last kWriteBehind.
+// This process's own reads of the file see every write at once.
 #pragma once
 
 #include "profile/ini_document.h"
 
 #include "win/types.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,11 +62,21 @@ public:
     // so no update is lost between reading and writing. False with the platform error in
     // `error` when the file cannot be written: ERROR_ACCESS_DENIED for a read-only file,
     // ERROR_SHARING_VIOLATION while another open of it refuses writing.
+    // IN_PLACE, when given, is tried first: it changes the document itself and says whether it
+    // could (see IniDocument::appendValue); EDIT serves when it could not.
     using Edit = std::function<std::string(const IniDocument&)>;
-    bool update(const std::filesystem::path& host, int codePage, const Edit& edit, DWORD& error);
+    using InPlaceEdit = std::function<bool(IniDocument&)>;
+    bool update(const std::filesystem::path& host, int codePage, const Edit& edit, DWORD& error,
+                const InPlaceEdit& inPlace = {});
 
-    // Drops what is kept of the file at HOST.
+    // Writes the file at HOST when this process holds writes to it, then drops what is kept of it.
     void forget(const std::filesystem::path& host);
+
+    // Puts the writes that this process holds on disk now.
+    void writePending();
+
+    // The longest time a write is held before the file is written.
+    static constexpr std::chrono::milliseconds kWriteBehind{50};
 
 private:
     struct Entry {
@@ -65,16 +90,46 @@ private:
         bool trusted = false;
     };
 
+    // Writes of this process not yet on disk: one file, its folder locked for writing meanwhile.
+    struct Pending {
+        std::filesystem::path host;
+        int codePage = 0;
+        std::shared_ptr<IniDocument> document;
+        int folder = -1;  // descriptor that holds the folder's lock
+        std::chrono::steady_clock::time_point since;  // the first write not on disk
+        std::uint64_t generation = 0;                 // counts the changes of the document
+        std::uint64_t writtenGeneration = 0;          // the change that the file on disk holds
+        Signature written;                            // the file as last written
+        bool writing = false;                         // the writer thread writes it now
+    };
+
     static std::optional<Signature> signatureOf(const std::filesystem::path& host, int codePage, DWORD& error);
     Cached cached(const std::filesystem::path& host, const Signature& signature);
+    std::shared_ptr<const IniDocument> loadFromDisk(const std::filesystem::path& host, int codePage, DWORD& error);
+    std::shared_ptr<const IniDocument> pendingDocument(const std::filesystem::path& host, int codePage,
+                                                       std::filesystem::path& heldFolder);
+    bool startPending(const std::filesystem::path& host, int codePage, DWORD& error);
+    bool writePendingLocked(std::unique_lock<std::mutex>& guard);
+    void releasePendingLocked(const Signature* written);
+    static void reportLost(const Pending& pending, DWORD error);
+    void writeBehind();
+    void startWriter();
+    void keepLocked(const std::filesystem::path& host, Signature signature,
+                    std::shared_ptr<const IniDocument> document, bool recent);
     void keep(const std::filesystem::path& host, Signature signature, std::shared_ptr<const IniDocument> document,
               bool recent);
-    bool replace(const std::filesystem::path& host, const std::string& text, int codePage, DWORD& error);
+    static bool checkWritable(const std::filesystem::path& host, DWORD& error);
+    static bool writeFile(const std::filesystem::path& host, const std::string& text, int codePage,
+                          Signature& written, DWORD& error);
 
     static constexpr std::size_t kMaxFiles = 64;
     std::mutex lock_;
     std::map<std::filesystem::path, Entry> entries_;
     std::uint64_t useCounter_ = 0;
+    std::unique_ptr<Pending> pending_;
+    std::atomic<bool> hasPending_{false};
+    std::condition_variable pendingChanged_;
+    bool writerStarted_ = false;
 };
 
 }  // namespace platform::profile

@@ -1,5 +1,7 @@
 #include "kernel/testing/test_pc.h"
 
+#include "kernel/hooks.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,6 +35,7 @@ TestPc::~TestPc() {
 }
 
 fs::path TestPc::host(const std::string& windowsPath) const {
+    if (const auto& hook = hooks::beforeFileUse()) hook();
     fs::path p = root_ / std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath.at(0)))));
     std::string rest = windowsPath.substr(3);
     std::string part;
@@ -49,6 +52,7 @@ fs::path TestPc::host(const std::string& windowsPath) const {
 }
 
 std::string readHostFile(const fs::path& file) {
+    if (const auto& hook = hooks::beforeFileUse()) hook();
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());
     std::ostringstream s;

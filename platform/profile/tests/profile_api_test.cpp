@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,7 +240,8 @@ TEST(ProfileWrite, ReplacesTheFileWholeAndKeepsItsAttributes) {
 
     ASSERT_TRUE(WritePrivateProfileStringA("a", "x", "2", "KEEP.INI"));
     struct stat after {};
-    ASSERT_EQ(::stat(host.c_str(), &after), 0);
+    // Looking at the file through the PC puts the held write on disk.
+    ASSERT_EQ(::stat(pc.host("C:\\WINDOWS\\KEEP.INI").c_str(), &after), 0);
     // A new file took the old one's place: a reader holds either the old text or the new.
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -333,6 +338,47 @@ TEST(ProfileCache, WritesAfterReadsBuildOnTheLatestText) {
     EXPECT_EQ(names.front(), "ITEM0");
     EXPECT_EQ(names.back(), "ITEM49");
     EXPECT_EQ(readHostFile(host).substr(0, 28), "[GROUP0]\r\nITEM0=0\r\nITEM1=1\r\n");
+}
+
+// A run of writes is held and put on disk as one; nobody else ever reads the file without them.
+TEST(ProfileWriteBehind, AnotherProcessWaitsForTheHeldWritesAndFindsThemOnDisk) {
+    TestPc pc;
+    const fs::path host = pc.host("C:\\WINDOWS\\HELD.INI");
+    writeHostFile(host, "[a]\r\nx=1\r\n");
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(WritePrivateProfileStringA("b", ("k" + std::to_string(i)).c_str(), "v", "HELD.INI"));
+    }
+    // What another process's reader does before it looks at a file of the folder.
+    const int folder = ::open(host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+    std::ifstream in(host, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ::close(folder);
+    EXPECT_EQ(text.substr(0, 25), "[a]\r\nx=1\r\n[b]\r\nk0=v\r\nk1=v");
+    EXPECT_NE(text.find("k98=v\r\nk99=v\r\n"), std::string::npos);
+}
+
+TEST(ProfileWriteBehind, TheFileFunctionsOfTheSameProgramWorkOnTheWrittenFile) {
+    TestPc pc;
+    writeHostFile(pc.host("C:\\WINDOWS\\HELD.INI"), "[a]\r\nx=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "y", "2", "HELD.INI"));
+
+    // The file opened right after the profile write holds it; what is appended through the
+    // file stays when the profile is written again.
+    HANDLE file = CreateFileA("C:\\WINDOWS\\HELD.INI", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char text[64] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file, text, sizeof text - 1, &got, nullptr));
+    EXPECT_STREQ(text, "[a]\r\nx=1\r\ny=2\r\n");
+    DWORD put = 0;
+    ASSERT_TRUE(WriteFile(file, "z=3\r\n", 5, &put, nullptr));
+    CloseHandle(file);
+
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "w", "4", "HELD.INI"));
+    EXPECT_EQ(readHostFile(pc.host("C:\\WINDOWS\\HELD.INI")), "[a]\r\nx=1\r\ny=2\r\nz=3\r\nw=4\r\n");
 }
 
 }  // namespace
