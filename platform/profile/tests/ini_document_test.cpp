@@ -139,5 +139,41 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplaceMissingSectionAppendsIt", "[s]\n", replaceSection("t", {"x=9"}), "[s]\n[t]\nx=9\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
+// A key added in place gives the text that withValue gives, and the document reads as that text
+// parsed anew; where the file does not end with the section, nothing changes.
+TEST(IniAppend, InPlaceOnlyWhereTheFileEndsWithTheSection) {
+    const struct {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        bool inPlace;
+    } cases[] = {
+        {"after the last entry", "[s]\r\na=1\r\n", "S", "b", true},
+        {"after a last line without line end", "[s]\r\na=1", "s", "b", true},
+        {"after a header alone", "[s]", "s", "b", true},
+        {"in a line feed file", "; c\n[s]\n", "s", "k", true},
+        {"the key is there", "[s]\na=1\n", "s", "A", false},
+        {"a comment after the last entry", "[s]\na=1\n; end\n", "s", "b", false},
+        {"the section is not last", "[s]\na=1\n[t]\n", "s", "b", false},
+        {"a later duplicate of the section is last", "[s]\na=1\n[s]\n", "s", "b", false},
+        {"no such section", "[s]\n", "t", "k", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument document(c.before);
+        const std::string expected = document.withValue(c.section, c.key, "v");
+        EXPECT_EQ(document.appendValue(c.section, c.key, "v"), c.inPlace);
+        EXPECT_EQ(document.text(), c.inPlace ? expected : c.before);
+        if (c.inPlace) {
+            const IniDocument parsed(document.text());
+            EXPECT_EQ(document.value(c.section, c.key), parsed.value(c.section, c.key));
+            EXPECT_EQ(document.keyNames(c.section), parsed.keyNames(c.section));
+            EXPECT_TRUE(document.appendValue(c.section, "next", "w"));
+            EXPECT_EQ(document.text(), parsed.withValue(c.section, "next", "w"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::profile
