@@ -2,8 +2,8 @@
 
 #include "kernel/attributes.h"
 #include "kernel/hooks.h"
-#include "profile/profile_file.h"
 #include "kernel/share_locks.h"
+#include "profile/profile_file.h"
 #include "win/kernel.h"
 
 #include <fcntl.h>

@@ -7,16 +7,19 @@
 // at once: the new text goes to a new file in the same folder, which is then renamed over the
 // old one, so a reader never sees half of an update.
 //
-// A run of writes to one file is put on disk once, not once per write (a program that copies a
-// long section key by key would otherwise rewrite the whole file for every key):
-//  - From its first write until the file is written, this process holds the file's folder locked
-//    for writing. Profile readers and writers of every other process take that lock before they
-//    look at a file of the folder, so none of them ever reads the file without the writes.
-//  - The file is written at the latest kWriteBehind after the first write of the run; sooner when
-//    this process writes to another file, uses any path of the PC through the file functions
-//    (so its own file, directory and start-up calls see the writes), leaves the PC, drops the
-//    file (WritePrivateProfileString with nothing but the file name), or ends normally.
-//  - A process killed outright loses at most the writes of its last kWriteBehind.
+// A run of writes to one file is put on disk as a whole, not once per write (a program that copies
+// a long section key by key would otherwise rewrite the whole file for every key):
+//  - From its first write until the file holds them all, this process holds the file's folder
+//    locked for writing. Profile readers and writers of every other process take that lock before
+//    they look at a file of the folder, so none of them ever reads the file without the writes;
+//    they wait while a run goes on.
+//  - Each write is on disk at the latest kWriteBehind after it was made, plus the time to write
+//    the file; sooner when this process writes to another file, uses any path of the PC through
+//    the file functions (so its own file, directory and start-up calls see the writes), leaves
+//    the PC, drops the file (WritePrivateProfileString with nothing but the file name), or ends
+//    normally.
+//  - So a process killed outright loses at most the writes of its last kWriteBehind and of the
+//    file write under way; the file on disk is always one whole state of it.
 // This process's own reads of the file see every write at once.
 #pragma once
 
