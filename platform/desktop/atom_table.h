@@ -21,14 +21,17 @@ public:
             ++entries_[atom].references;
             return atom;
         }
-        for (std::uint32_t atom = kFirst; atom <= 0xFFFF; ++atom) {
+        // The lowest free number is taken; every number below lowestFree_ is in use.
+        for (std::uint32_t atom = lowestFree_; atom <= 0xFFFF; ++atom) {
             std::uint16_t candidate = static_cast<std::uint16_t>(atom);
             if (!entries_.count(candidate)) {
                 entries_[candidate] = {name, 1};
                 byName_[folded(name)] = candidate;
+                lowestFree_ = atom + 1;
                 return candidate;
             }
         }
+        lowestFree_ = 0x10000;
         return 0;
     }
 
@@ -50,6 +53,7 @@ public:
         if (--it->second.references == 0) {
             byName_.erase(folded(it->second.name));
             entries_.erase(it);
+            if (atom < lowestFree_) lowestFree_ = atom;
         }
         return true;
     }
@@ -66,6 +70,7 @@ private:
     };
     std::map<std::uint16_t, Entry> entries_;
     std::map<std::string, std::uint16_t> byName_;
+    std::uint32_t lowestFree_ = kFirst;
 };
 
 }  // namespace platform::desktop
