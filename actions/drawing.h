@@ -17,6 +17,17 @@ void draw3dFrame(HDC dc, int x, int y, int width, int height, int style);
 // from the right and bottom.
 void drawDialogFrame(HWND window, HDC dc);
 
+// Moves DIALOG, keeping its size, to the middle of WINDOW's client area.
+void centreOverWindow(HWND dialog, HWND window);
+
+// The whole paint of a dialog that shows nothing of its own: the dialog frame.
+void paintDialogFrame(HWND dialog);
+
+// The percentage bar of the copy and deletion dialogs, drawn straight onto DIALOG over control
+// BAR (a bordered static): white inside the border, black over DONE / TOTAL of its width, and the
+// percentage in magenta. TOTAL must be above 0.
+void drawPercentBar(HWND dialog, int bar, int done, int total);
+
 // A device bitmap made from the bitmap resource ID of MODULE (1, 4 or 8 bits per pixel), or
 // nullptr when the module holds none or its depth is another. The caller deletes it.
 HBITMAP loadBitmapResource(HINSTANCE module, HDC dc, int id);

@@ -103,33 +103,6 @@ void beginGroup()
     setup.nextGroup = g + 1;
 }
 
-// Fills the progress bar for K + 1 of the item total files.
-void drawProgress(HWND dialog, int k)
-{
-    RECT bar;
-    GetWindowRect(GetDlgItem(dialog, IDC_PROGRESS), &bar);
-    POINT corners[2] = {{bar.left, bar.top}, {bar.right, bar.bottom}};
-    ScreenToClient(dialog, &corners[0]);
-    ScreenToClient(dialog, &corners[1]);
-    bar = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-
-    HDC dc = GetDC(dialog);
-    RECT inside = {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1};
-    FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RECT done = inside;
-    done.right = bar.left + 1 + static_cast<LONG>(static_cast<long long>(bar.right - 1 - (bar.left + 1)) * (k + 1) /
-                                                  setup.itemTotal);
-    FillRect(dc, &done, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-
-    char percent[16];
-    std::snprintf(percent, sizeof percent, "%d %%", static_cast<int>((k + 1) * 100LL / setup.itemTotal));
-    RECT text = {bar.left + 1, bar.top + 3, bar.right - 1, bar.bottom - 1};
-    SetTextColor(dc, RGB(255, 0, 255));
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, percent, -1, &text, DT_CENTER);
-    ReleaseDC(dialog, dc);
-}
-
 BOOL joinPath(LPSTR result, size_t capacity, LPCSTR directory, LPCSTR path)
 {
     int length = std::snprintf(result, capacity, "%s\\%s", directory, path);
@@ -192,7 +165,7 @@ BOOL copyOneFile(HWND dialog)
     char recorded[160];
     std::snprintf(recorded, sizeof recorded, "%c%c,%s", location[0], location[1], to);
     writeRecord(section, key, recorded);
-    drawProgress(dialog, setup.itemIndex);
+    drawPercentBar(dialog, IDC_PROGRESS, setup.itemIndex + 1, setup.itemTotal);
     return TRUE;
 }
 
@@ -247,13 +220,9 @@ INT_PTR CALLBACK FileCopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_TIMER:
         onTick(dialog);
         return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(dialog, &ps);
-        drawDialogFrame(dialog, dc);
-        EndPaint(dialog, &ps);
+    case WM_PAINT:
+        paintDialogFrame(dialog);
         return TRUE;
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:

@@ -3,7 +3,6 @@
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
 #include "win/dialog.h"
-#include "win/paint.h"
 #include "win/profile.h"
 #include "win/user.h"
 
@@ -21,13 +20,9 @@ INT_PTR CALLBACK ExecPathDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                                  setup.scriptPath);
         SetDlgItemTextA(dialog, IDC_GROUP, setup.groupName);
         return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(dialog, &ps);
-        drawDialogFrame(dialog, dc);
-        EndPaint(dialog, &ps);
+    case WM_PAINT:
+        paintDialogFrame(dialog);
         return TRUE;
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:

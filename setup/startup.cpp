@@ -1,5 +1,6 @@
 // Start-up of the setup program, its message loop, and what follows when the main window is gone:
 // the restart request and the hand-over to the bootstrap's cleaner.
+#include "actions/drawing.h"
 #include "actions/utilities.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
@@ -93,13 +94,7 @@ void handOver(LPCSTR ownPath)
 
 void centreOverMainWindow(HWND dialog)
 {
-    RECT client;
-    RECT own;
-    GetClientRect(setup.mainWindow, &client);
-    GetWindowRect(dialog, &own);
-    int x = ((client.right - client.left) - (own.right - own.left)) / 2;
-    int y = ((client.bottom - client.top) - (own.bottom - own.top)) / 2;
-    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    centreOverWindow(dialog, setup.mainWindow);
 }
 
 int runSetup(HINSTANCE instance, LPCSTR commandTail)

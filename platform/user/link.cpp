@@ -56,8 +56,10 @@ public:
 
 desktop::Connection& connection() {
     static bool installed = [] {
-        static WindowInbox inbox;
-        desktop::Connection::setInbox(&inbox);
+        // Never destroyed: the desktop's reader thread may still deliver while the program's
+        // statics are destroyed at its end.
+        static WindowInbox* inbox = new WindowInbox;
+        desktop::Connection::setInbox(inbox);
         desktop::Connection::setAnswerHook(wakeAllQueues);
         return true;
     }();

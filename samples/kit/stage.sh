@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Stages the sample kit in a PC as the bootstrap leaves it for the setup program: the setup
-# program as C:\_SETUP.EXE, its script as C:\_SETUP.INI, and the distribution files in drive A:
+# program as C:\_SETUP.EXE, its script as C:\_SETUP.INI, the uninstall program as
+# C:\WINDOWS\_UNSETUP.EXE, and the distribution files in drive A:
 # (the files under compressed/ compressed, their names' last letter replaced by '_'; the files
 # under plain/ as they are). A stale driver and note are left for the script's [DELETE] section.
 # Then: tvpc run PC 'C:\_SETUP.EXE A:'
@@ -23,6 +24,7 @@ cp "$here"/plain/* "$disk/"
 
 cp "$build/setup/_SETUP" "$pc_dir/c/_SETUP.EXE"
 cp "$here/_SETUP.INI" "$pc_dir/c/_SETUP.INI"
+cp "$build/uninstall/_UNSETUP" "$pc_dir/c/WINDOWS/_UNSETUP.EXE"
 printf 'old driver\r\n' > "$pc_dir/c/WINDOWS/OLDPLAY.DRV"
 mkdir -p "$pc_dir/c/TVPLAYER"
 printf 'obsolete\r\n' > "$pc_dir/c/TVPLAYER/OBSOLETE.TXT"

@@ -136,6 +136,17 @@ def setup_icon():
     return c
 
 
+def uninstall_icon():
+    """Uninstall: the setup box with a red arrow leaving it."""
+    c = Canvas(32, 32)
+    c.polygon([(4, 14), (16, 20), (28, 14), (28, 28), (16, 31), (4, 28)], OLIVE)
+    c.polygon([(4, 14), (16, 20), (16, 31), (4, 28)], YELLOW)
+    c.line(16, 20, 16, 31, 1, BLACK)
+    c.polygon([(16, 0), (24, 8), (20, 8), (20, 17), (12, 17), (12, 8), (8, 8)], BLACK)
+    c.polygon([(16, 1.5), (21.5, 7), (19, 7), (19, 16), (13, 16), (13, 7), (10.5, 7)], RED)
+    return c
+
+
 def install_icon():
     """Install: a floppy disk."""
     c = Canvas(32, 32)
@@ -203,6 +214,7 @@ def remote_picture():
 
 if __name__ == '__main__':
     write_icon(setup_icon(), 'setup.ico')
+    write_icon(uninstall_icon(), 'uninstall.ico')
     write_icon(install_icon(), 'install.ico')
     write_icon(remote_icon(0), 'rcv707.ico')
     write_icon(remote_icon(1), 'rcv7071.ico')

@@ -1,0 +1,173 @@
+// The file deletion dialog: deletes the recorded files one per timer tick, starting each group's
+// removal program when the group begins, and shows how far it has come.
+#include "actions/drawing.h"
+#include "actions/fields.h"
+#include "actions/utilities.h"
+#include "uninstall/uninstall_ids.h"
+#include "uninstall/uninstall_state.h"
+#include "win/dialog.h"
+#include "win/kernel.h"
+#include "win/lz.h"
+#include "win/profile.h"
+#include "win/shell.h"
+#include "win/user.h"
+
+#include <cstdio>
+
+namespace {
+
+const UINT_PTR kDeleteTimer = 0;
+
+// The base directory of a location letter: C the install path, W the Windows directory, S the
+// system directory and, where ALLOW_OWN, X this program's directory; nullptr for another letter.
+LPCSTR locationDirectory(char letter, BOOL allowOwn, LPSTR buffer, UINT size)
+{
+    switch (letter) {
+    case 'C': return uninstall.installPath;
+    case 'W': return GetWindowsDirectoryA(buffer, size) ? buffer : nullptr;
+    case 'S': return GetSystemDirectoryA(buffer, size) ? buffer : nullptr;
+    case 'X': return allowOwn ? uninstall.ownDirectory : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The next group begins: its removal program is started, its file count read.
+void beginGroup()
+{
+    char section[32];
+    std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup);
+    char exec[128];
+    GetPrivateProfileStringA(section, "EXEC", "", exec, sizeof exec, uninstall.recordPath);
+    LPCSTR cursor = exec;
+    char location[128];
+    char program[128] = "";
+    if (nextField(&cursor, location, sizeof location) && location[0] == '@') {
+        nextField(&cursor, program, sizeof program);
+        char base[MAX_PATH];
+        if (LPCSTR directory = locationDirectory(location[1], TRUE, base, sizeof base))
+            ShellExecuteA(nullptr, nullptr, program, "", directory, SW_SHOWNORMAL);
+    }
+    uninstall.groupFiles = static_cast<int>(GetPrivateProfileIntA(section, "COUNT", 0, uninstall.recordPath));
+    uninstall.indexInGroup = 0;
+    ++uninstall.nextGroup;
+}
+
+// Deletes file ITEMk of the current group, read-only or not; FALSE when it is not gone.
+BOOL deleteRecordedFile(HWND dialog, int overallIndex)
+{
+    char path[256] = "";
+    char section[32];
+    char key[32];
+    std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup - 1);
+    std::snprintf(key, sizeof key, "ITEM%d", uninstall.indexInGroup);
+    char item[128];
+    GetPrivateProfileStringA(section, key, "", item, sizeof item, uninstall.recordPath);
+    if (item[0] != '@')
+        return FALSE;
+
+    LPCSTR cursor = item;
+    char location[128];
+    char name[128] = "";
+    nextField(&cursor, location, sizeof location);
+    nextField(&cursor, name, sizeof name);
+    char base[MAX_PATH];
+    if (LPCSTR directory = locationDirectory(location[1], FALSE, base, sizeof base))
+        std::snprintf(path, sizeof path, "%s\\%s", directory, name);
+    SetDlgItemTextA(dialog, IDC_FILE, path);
+
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    OFSTRUCT info = {};
+    INT deleted = LZOpenFileA(path, &info, OF_DELETE);
+    if (deleted < 0)
+        return FALSE;
+    SetDlgItemTextA(dialog, IDC_ACTION, "Deleting...");
+    LZClose(deleted);
+    drawPercentBar(dialog, IDC_BAR, overallIndex + 1, uninstall.totalFiles);
+    return TRUE;
+}
+
+// Ends the deletion with the error message; what was deleted stays deleted.
+void stopWithError(HWND dialog)
+{
+    KillTimer(dialog, kDeleteTimer);
+    MessageBoxA(dialog, "Error File Delete!\r\nExit UnInstall !", "UnInstall Error", MB_ICONEXCLAMATION | MB_OK);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+void onTick(HWND dialog)
+{
+    if (uninstall.busy)
+        return;
+    // Without its record nothing is known of the installation: its files are as missing as the
+    // record, and no group or directory of the default names may go in its place.
+    if (GetFileAttributesA(uninstall.recordPath) == INVALID_FILE_ATTRIBUTES) {
+        stopWithError(dialog);
+        return;
+    }
+    if (uninstall.indexInGroup == uninstall.groupFiles) {
+        beginGroup();
+        // An empty group with files still to come is passed over: the next one begins at once.
+        while (uninstall.groupFiles == 0 && uninstall.filesDeleted < uninstall.totalFiles &&
+               uninstall.nextGroup < uninstall.groupCount)
+            beginGroup();
+    }
+    if (uninstall.filesDeleted >= uninstall.totalFiles) {
+        KillTimer(dialog, kDeleteTimer);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    uninstall.busy = TRUE;
+    BOOL deleted = deleteRecordedFile(dialog, uninstall.filesDeleted);
+    uninstall.busy = FALSE;
+    if (!deleted) {
+        stopWithError(dialog);
+        return;
+    }
+    ++uninstall.filesDeleted;
+    ++uninstall.indexInGroup;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK FileDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        centreOverWindow(dialog, uninstall.mainWindow);
+        LZStart();
+        SetTimer(dialog, kDeleteTimer, 100, nullptr);
+        SetDlgItemTextA(dialog, IDC_HEADING, uninstall.heading);
+        uninstall.groupFiles = 0;
+        uninstall.indexInGroup = 0;
+        return TRUE;
+    case WM_TIMER:
+        onTick(dialog);
+        return TRUE;
+    case WM_PAINT:
+        paintDialogFrame(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            removeDirectoryChain(uninstall.installPath);
+            LZDone();
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            KillTimer(dialog, kDeleteTimer);
+            LZDone();
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        KillTimer(dialog, kDeleteTimer);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

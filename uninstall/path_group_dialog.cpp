@@ -1,0 +1,48 @@
+// The path and group dialog: confirms the install path and the Program Manager group to remove.
+#include "actions/drawing.h"
+#include "uninstall/uninstall_ids.h"
+#include "uninstall/uninstall_state.h"
+#include "win/dialog.h"
+#include "win/profile.h"
+#include "win/user.h"
+
+INT_PTR CALLBACK PathGroupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        centreOverWindow(dialog, uninstall.mainWindow);
+        // The edits hold no more than is taken from them, so what the user sees is what is removed.
+        SendDlgItemMessageA(dialog, IDC_PATH, EM_LIMITTEXT, sizeof uninstall.installPath - 1, 0);
+        SendDlgItemMessageA(dialog, IDC_GROUP, EM_LIMITTEXT, sizeof uninstall.groupName - 1, 0);
+        char path[128];
+        GetPrivateProfileStringA("GROUP", "PATH", "C:\\TAVEL", path, sizeof path, uninstall.recordPath);
+        SetDlgItemTextA(dialog, IDC_PATH, path);
+        SetDlgItemTextA(dialog, IDC_HEADING, uninstall.heading);
+        GetPrivateProfileStringA("GROUP", "NAME", "Tavel Application", uninstall.groupName,
+                                 sizeof uninstall.groupName, uninstall.recordPath);
+        SetDlgItemTextA(dialog, IDC_GROUP, uninstall.groupName);
+        return TRUE;
+    }
+    case WM_PAINT:
+        paintDialogFrame(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            GetDlgItemTextA(dialog, IDC_PATH, uninstall.installPath, sizeof uninstall.installPath);
+            GetDlgItemTextA(dialog, IDC_GROUP, uninstall.groupName, sizeof uninstall.groupName);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

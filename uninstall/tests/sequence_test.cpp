@@ -1,0 +1,307 @@
+// The whole removal in this process: the sample kit installed by the setup program and removed
+// again; the ways out that keep an installation; the restart; the choices of the dialogs.
+#include "sample_kit.h"
+#include "uninstall_test.h"
+
+#include "program_groups.h"
+#include "win/registry.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace uninstall_testing;
+
+const char kRecord[] = R"([SETUP]
+VERSION=TV Player 2.0
+TITLE=TV Player Setup
+BOOT=0
+[GROUP]
+COUNT=2
+PATH=C:\TVPLAYER
+NAME=TV Player
+[GROUP0]
+COUNT=2
+ITEM0=@C,PLAYER.EXE
+ITEM1=@W,PLAYER.DRV
+[GROUP1]
+COUNT=2
+ITEM0=@S,MPEG.VXD
+ITEM1=@C,PLAYER.INI
+[GROUP2]
+COUNT=0
+[REGISTRY]
+COUNT=1
+REGISTRY0=HKEY_LOCAL_MACHINE,SOFTWARE\Tavel\TV Player,Version,2.0
+)";
+
+const char* const kInstalledFiles[] = {"C:\\TVPLAYER\\PLAYER.EXE", "C:\\WINDOWS\\PLAYER.DRV",
+                                       "C:\\WINDOWS\\SYSTEM\\MPEG.VXD", "C:\\TVPLAYER\\PLAYER.INI"};
+
+class Sequence : public UninstallTest {
+protected:
+    // An installation as setup leaves it: RECORD in C:\TVPLAYER, the four files, the registry key
+    // and the Program Manager group.
+    void installByHand(const std::string& record = kRecord)
+    {
+        CreateDirectoryA("C:\\TVPLAYER", nullptr);
+        write("C:\\TVPLAYER\\_UNSETUP.INI", crlf(record));
+        for (const char* file : kInstalledFiles)
+            write(file, "installed");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavel\\TV Player", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        ASSERT_TRUE(progman::GroupStore().create("TV Player").has_value());
+    }
+    static bool registryKeyExists(const char* subkey)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+    static bool groupExists(const char* name) { return progman::GroupStore().find(name).has_value(); }
+    static bool recordExists() { return exists("C:\\TVPLAYER\\_UNSETUP.INI"); }
+};
+
+TEST_F(Sequence, RemovesTheSampleKitThatSetupInstalled)
+{
+    // Before the installation the PC holds no uninstall program; the kit brings it.
+    std::filesystem::remove(host("C:\\WINDOWS\\_UNSETUP.EXE"));
+    Snapshot fresh = snapshot(pc.root());
+    stageSampleKit(pc.root());
+    ASSERT_NO_FATAL_FAILURE(installStagedKit());
+    ASSERT_TRUE(exists("C:\\TVPLAYER\\_UNSETUP.INI"));
+    ASSERT_TRUE(groupExists("TV Player"));
+
+    run({{"EXECPATH",
+          [](HWND dialog) {
+              EXPECT_EQ(dialogText(dialog, IDC_HEADING), "TV Player Setup");
+              EXPECT_EQ(dialogText(dialog, IDC_PATH), "C:\\TVPLAYER");
+              EXPECT_EQ(dialogText(dialog, IDC_GROUP), "TV Player");
+              PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+              return true;
+          }},
+         {"EXITDLG", press(ANSWER_NO_RESTART)}});
+
+    std::vector<std::string> dialogs;
+    std::copy_if(seen.begin(), seen.end(), std::back_inserter(dialogs),
+                 [](const std::string& name) { return name != "InstDosWinClass"; });
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"EXECPATH", "FILEDEL", "EXITDLG"}));
+    expectOnlyTheLeftovers(fresh, snapshot(pc.root()));
+}
+
+TEST_F(Sequence, WithoutARecordPathNoWindowOpens)
+{
+    installByHand();
+    run({}, "");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(uninstall.mainWindow, nullptr);
+    EXPECT_TRUE(recordExists());
+}
+
+// Each way out before the end leaves the installation as it was, but for the files already
+// deleted, and keeps the record; the removal script never ran.
+TEST_F(Sequence, WaysOutKeepTheInstallationAndItsRecord)
+{
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        const char* missingBefore;  // a file the user deleted before, or null
+        const char* commandLine;
+        size_t filesDeleted;        // of the installed files, in record order
+    };
+    // Cancels the deletion once the first file is gone.
+    auto cancelAfterFirstFile = [](HWND dialog) {
+        if (uninstall.filesDeleted < 1)
+            return false;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    };
+    const Case cases[] = {
+        {"cancel in the path dialog", {{"EXECPATH", press(IDCANCEL)}}, nullptr, "C:\\TVPLAYER\\_UNSETUP.INI", 0},
+        {"close the path dialog", {{"EXECPATH", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); return true; }}},
+         nullptr, "C:\\TVPLAYER\\_UNSETUP.INI", 0},
+        {"cancel during the deletion", {{"EXECPATH", press(IDOK)}, {"FILEDEL", cancelAfterFirstFile}}, nullptr,
+         "C:\\TVPLAYER\\_UNSETUP.INI", 1},
+        {"a recorded file already deleted",
+         {{"EXECPATH", press(IDOK)},
+          {"UnInstall Error",
+           [](HWND box) {
+               EXPECT_EQ(dialogText(box, 0xFFFF), "Error File Delete!\r\nExit UnInstall !");
+               PostMessageA(box, WM_COMMAND, IDOK, 0);
+               return true;
+           }}},
+         kInstalledFiles[1], "C:\\TVPLAYER\\_UNSETUP.INI", 1},
+        {"a record that does not exist",
+         {{"EXECPATH",
+           [](HWND dialog) {
+               EXPECT_EQ(dialogText(dialog, IDC_PATH), "C:\\TAVEL");
+               EXPECT_EQ(dialogText(dialog, IDC_GROUP), "Tavel Application");
+               PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+               return true;
+           }},
+          {"UnInstall Error", press(IDOK)}},
+         nullptr, "C:\\NOWHERE\\_UNSETUP.INI", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installByHand();
+        ASSERT_TRUE(progman::GroupStore().create("Tavel Application").has_value());
+        CreateDirectoryA("C:\\TAVEL", nullptr);
+        if (c.missingBefore)
+            DeleteFileA(c.missingBefore);
+
+        run(c.answers, c.commandLine);
+
+        for (size_t i = 0; i < std::size(kInstalledFiles); ++i) {
+            if (kInstalledFiles[i] == c.missingBefore)
+                continue;
+            EXPECT_EQ(exists(kInstalledFiles[i]), i >= c.filesDeleted) << kInstalledFiles[i];
+        }
+        EXPECT_TRUE(recordExists());
+        EXPECT_TRUE(groupExists("TV Player"));
+        EXPECT_TRUE(groupExists("Tavel Application"));
+        EXPECT_TRUE(exists("C:\\TAVEL"));
+        EXPECT_TRUE(registryKeyExists("SOFTWARE\\Tavel\\TV Player"));
+        EXPECT_FALSE(exists("C:\\WINDOWS\\WININST.INF"));
+        EXPECT_EQ(events().find("PROGMAN.EXE"), std::string::npos);
+
+        progman::GroupStore().remove("Tavel Application");
+        progman::GroupStore().remove("TV Player");
+    }
+}
+
+// The restart is offered when the record asks for it and requested only after the record is gone.
+TEST_F(Sequence, TheRestartFollowsTheRecordAndTheAnswer)
+{
+    struct Case {
+        const char* boot;
+        int answer;  // 0: no exit dialog expected
+        bool restart;
+    };
+    const Case cases[] = {{"0", 0, false}, {"1", ANSWER_RESTART, true}, {"1", ANSWER_NO_RESTART, false},
+                          {"5", ANSWER_RESTART, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("BOOT=") + c.boot + " answer " + std::to_string(c.answer));
+        std::string record = kRecord;
+        record.replace(record.find("BOOT=0"), 6, std::string("BOOT=") + c.boot);
+        installByHand(record);
+        size_t eventsBefore = events().size();
+        bool recordGoneAtRestart = false;
+        std::vector<Answer> answers = {{"EXECPATH", press(IDOK)}};
+        if (c.answer)
+            answers.push_back({"EXITDLG", [&](HWND dialog) {
+                                   recordGoneAtRestart = !recordExists();
+                                   PostMessageA(dialog, WM_COMMAND, c.answer, 0);
+                                   return true;
+                               }});
+        run(answers);
+
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "EXITDLG"), c.answer ? 1 : 0);
+        EXPECT_FALSE(recordGoneAtRestart) << "the record goes with the window, after the answer";
+        EXPECT_FALSE(recordExists());
+        for (const char* file : kInstalledFiles)
+            EXPECT_FALSE(exists(file)) << file;
+        EXPECT_FALSE(exists("C:\\TVPLAYER"));
+        EXPECT_FALSE(groupExists("TV Player"));
+        EXPECT_FALSE(registryKeyExists("SOFTWARE\\Tavel\\TV Player"));
+        EXPECT_TRUE(registryKeyExists("SOFTWARE\\Tavel")) << "a parent the record did not name";
+        std::string log = events().substr(eventsBefore);
+        EXPECT_EQ(log.find("exitwindows") != std::string::npos, c.restart) << log;
+        if (c.restart) {
+            EXPECT_NE(log.find("flags 0x00000002"), std::string::npos) << log;
+        }
+    }
+}
+
+// Files are found whatever their attributes and however the groups are laid out.
+TEST_F(Sequence, ReadOnlyFilesAndEmptyGroups)
+{
+    struct Case {
+        const char* name;
+        std::string record;
+        bool readOnly;
+    };
+    // The groups' files as in the record above, with an empty group whose program is this one.
+    const std::string registry = "[REGISTRY]\nCOUNT=1\nREGISTRY0=HKEY_LOCAL_MACHINE,SOFTWARE\\Tavel\\TV Player\n";
+    const std::string emptyGroupBetween = "[GROUP]\nCOUNT=3\nPATH=C:\\TVPLAYER\nNAME=TV Player\n"
+                                          "[GROUP0]\nCOUNT=2\nITEM0=@C,PLAYER.EXE\nITEM1=@W,PLAYER.DRV\n"
+                                          "[GROUP1]\nCOUNT=0\nEXEC=@W,_UNSETUP.EXE\n"
+                                          "[GROUP2]\nCOUNT=2\nITEM0=@S,MPEG.VXD\nITEM1=@C,PLAYER.INI\n"
+                                          "[GROUP3]\nCOUNT=0\n" + registry;
+    const std::string emptyGroupFirst = "[GROUP]\nCOUNT=3\nPATH=C:\\TVPLAYER\nNAME=TV Player\n"
+                                        "[GROUP0]\nCOUNT=0\nEXEC=@W,_UNSETUP.EXE\n"
+                                        "[GROUP1]\nCOUNT=3\nITEM0=@C,PLAYER.EXE\nITEM1=@W,PLAYER.DRV\n"
+                                        "ITEM2=@S,MPEG.VXD\n"
+                                        "[GROUP2]\nCOUNT=1\nITEM0=@C,PLAYER.INI\n" + registry;
+    const Case cases[] = {
+        {"read-only files", kRecord, true},
+        {"an empty group between groups", emptyGroupBetween, false},
+        {"an empty group first", emptyGroupFirst, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installByHand(c.record);
+        if (c.readOnly)
+            for (const char* file : kInstalledFiles)
+                SetFileAttributesA(file, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        size_t eventsBefore = events().size();
+        run({{"EXECPATH", press(IDOK)}});
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "UnInstall Error"), 0);
+        for (const char* file : kInstalledFiles)
+            EXPECT_FALSE(exists(file)) << file;
+        EXPECT_FALSE(recordExists());
+        bool emptyGroup = c.record.find("EXEC=@W,_UNSETUP.EXE") != std::string::npos;
+        EXPECT_EQ(events().find("_UNSETUP.EXE", eventsBefore) != std::string::npos, emptyGroup)
+            << "the empty group's program";
+        ASSERT_TRUE(platform::process::waitForNoPrograms(std::chrono::seconds(20)));
+    }
+}
+
+// What the user types decides where "@C" files are looked for, which group goes and which
+// directories are removed.
+TEST_F(Sequence, TheTypedPathAndGroupDecideWhatIsRemoved)
+{
+    installByHand();
+    ASSERT_TRUE(progman::GroupStore().create("Other Player").has_value());
+    CreateDirectoryA("C:\\OTHER", nullptr);
+    CreateDirectoryA("C:\\OTHER\\PLAYER", nullptr);
+    write("C:\\OTHER\\PLAYER\\PLAYER.EXE", "moved");
+    write("C:\\OTHER\\PLAYER\\PLAYER.INI", "moved");
+
+    run({{"EXECPATH", enterPathAndGroup("C:\\OTHER\\PLAYER", "Other Player")}});
+
+    EXPECT_FALSE(exists("C:\\OTHER"));
+    EXPECT_TRUE(exists("C:\\TVPLAYER\\PLAYER.EXE"));
+    EXPECT_TRUE(exists("C:\\TVPLAYER\\PLAYER.INI"));
+    EXPECT_FALSE(exists("C:\\WINDOWS\\PLAYER.DRV"));
+    EXPECT_FALSE(recordExists()) << "the record named on the command line";
+    EXPECT_TRUE(groupExists("TV Player"));
+    EXPECT_FALSE(groupExists("Other Player"));
+}
+
+// Paths and names read from the record are cut to what the dialog's fields hold, and so is what
+// the user types.
+TEST_F(Sequence, LongPathsAndNamesAreCutToTheFieldsThatHoldThem)
+{
+    const std::string longPath = "C:\\" + std::string(200, 'P');
+    const std::string longName(200, 'N');
+    std::string record = kRecord;
+    record.replace(record.find("PATH=C:\\TVPLAYER"), 16, "PATH=" + longPath);
+    record.replace(record.find("NAME=TV Player"), 14, "NAME=" + longName);
+    installByHand(record);
+    run({{"EXECPATH",
+          [&](HWND dialog) {
+              EXPECT_EQ(dialogText(dialog, IDC_PATH), longPath.substr(0, 127));
+              EXPECT_EQ(dialogText(dialog, IDC_GROUP), longName.substr(0, 127));
+              PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+              return true;
+          }}});
+    EXPECT_TRUE(recordExists());
+}
+
+}  // namespace
