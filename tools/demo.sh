@@ -2,7 +2,8 @@
 # The kit's main job: make a PC, build a distribution disk from the sample folder with `kit`, put
 # it into drive A:, expand every file again and show that each came back identical; then install
 # the sample kit into a fresh PC as the bootstrap stages it, answering the setup program's dialogs,
-# saving a picture of every screen and printing what the installation changed.
+# saving a picture of every screen and printing what the installation changed; then remove it
+# again through the removal item of its group, with a picture of every screen of the removal.
 # Argument: the build folder.
 set -euo pipefail
 build=$1
@@ -55,3 +56,7 @@ echo "== every file came back identical"
 echo
 echo "== installing the sample kit into a fresh PC; pictures in $out/setup"
 "$top/samples/kit/install.sh" "$build" "$machine" "$out/setup"
+
+echo
+echo "== removing the sample kit through its Program Manager item; pictures in $out/uninstall"
+"$top/samples/kit/uninstall.sh" "$build" "$machine" "$out/uninstall" "$out/setup/before"
