@@ -6,13 +6,14 @@
 #include "kernel/text.h"
 #include "paint/screen.h"
 #include "time/clock.h"
+#include "win/codepage.h"
 #include "win/dialog.h"
 #include "win/user.h"
 
 #include <strings.h>
 
 #include <algorithm>
-#include <map>
+#include <cstdio>
 
 namespace platform::automation {
 namespace {
@@ -52,7 +53,7 @@ std::optional<WindowRecord> recordOf(std::uint64_t handle) {
 }
 
 Window describe(const WindowRecord& record) {
-    Window w{record, {}, {}};
+    Window w{record, {}, {}, {}};
     std::string error;
     std::optional<dialog::DialogRecord> d = dialog::readDialogRecord(Pc::current().runFolder(), record.handle, error);
     if (!error.empty()) throw AutomationError(error);
@@ -67,10 +68,38 @@ bool sameName(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+std::string titleOf(const WindowRecord& record) { return ::platform::text::toUtf8(record.title, codePage()); }
+
+bool isCalled(const Window& w, const std::string& name) {
+    return sameName(titleOf(w.record), name) || sameName(w.record.className, name) || sameName(w.templateName, name) ||
+           sameName(handleText(w.record.handle), name);
+}
+
+// The window as the user named it, for messages about it.
+std::string called(const Window& window) {
+    if (!window.calledBy.empty()) return "\"" + window.calledBy + "\"";
+    std::string t = titleOf(window.record);
+    return t.empty() ? "window " + handleText(window.record.handle) : "\"" + t + "\"";
+}
+
+// Every name each window can be called by, one window a line.
+std::string namesOf(const std::vector<Window>& list) {
+    if (list.empty()) return "no window is open";
+    std::string text = "the windows are:";
+    for (const Window& w : list) {
+        text += "\n  " + handleText(w.record.handle);
+        if (!w.record.title.empty()) text += ", title \"" + titleOf(w.record) + "\"";
+        text += ", class \"" + w.record.className + "\"";
+        if (!w.templateName.empty()) text += ", template \"" + w.templateName + "\"";
+        if (!w.record.visible) text += " (hidden)";
+    }
+    return text;
+}
+
 const Control& controlOf(const Window& window, int id) {
     for (const Control& c : window.controls)
         if (c.id == id) return c;
-    throw AutomationError("window \"" + title(window) + "\" has no control " + std::to_string(id));
+    throw AutomationError(called(window) + " has no control " + std::to_string(id));
 }
 
 void post(std::uint64_t handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,18 +112,39 @@ struct Key {
     bool shift;
 };
 
+struct KeyName {
+    const char* name;
+    WPARAM code;
+};
+
+const KeyName kKeyNames[] = {
+    {"Enter", VK_RETURN}, {"Return", VK_RETURN}, {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},
+    {"Tab", VK_TAB},      {"Space", VK_SPACE},   {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
+    {"Home", VK_HOME},    {"End", VK_END},       {"Left", VK_LEFT},      {"Right", VK_RIGHT},
+    {"Up", VK_UP},        {"Down", VK_DOWN}};
+
 std::optional<Key> namedKey(const std::string& name) {
-    static const std::map<std::string, WPARAM> names = {
-        {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
-        {"tab", VK_TAB},      {"space", VK_SPACE},   {"backspace", VK_BACK}, {"delete", VK_DELETE},
-        {"home", VK_HOME},    {"end", VK_END},       {"left", VK_LEFT},      {"right", VK_RIGHT},
-        {"up", VK_UP},        {"down", VK_DOWN}};
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    bool shift = lower.rfind("shift+", 0) == 0;
-    auto it = names.find(shift ? lower.substr(6) : lower);
-    if (it == names.end()) return std::nullopt;
-    return Key{it->second, shift};
+    bool shift = name.size() > 6 && ::strncasecmp(name.c_str(), "shift+", 6) == 0;
+    std::string bare = shift ? name.substr(6) : name;
+    for (const KeyName& k : kKeyNames)
+        if (::strcasecmp(bare.c_str(), k.name) == 0) return Key{k.code, shift};
+    return std::nullopt;
+}
+
+// One character of the PC's code page, typed as such.
+bool isCharacter(const std::string& utf8) {
+    std::string bytes = ::platform::text::fromUtf8(utf8, codePage());
+    return bytes.size() == 1 || (bytes.size() == 2 && ::IsDBCSLeadByteEx(static_cast<UINT>(codePage()), static_cast<BYTE>(bytes[0])));
+}
+
+void checkKeys(const std::vector<std::string>& keyList) {
+    for (const std::string& k : keyList) {
+        if (namedKey(k) || isCharacter(k)) continue;
+        std::string known;
+        for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
+        throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
+                              ", each also with Shift+, and single characters");
+    }
 }
 
 }  // namespace
@@ -109,17 +159,27 @@ Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds) {
     clock::Tick deadline = clock::now() + timeoutMilliseconds;
     for (;;) {
         std::optional<Window> hidden;
-        for (Window& w : windows()) {
-            std::string titleText = ::platform::text::toUtf8(w.record.title, codePage());
-            if (!sameName(titleText, name) && !sameName(w.record.className, name) && !sameName(w.templateName, name)) continue;
+        std::vector<Window> list = windows();
+        for (Window& w : list) {
+            if (!isCalled(w, name)) continue;
+            w.calledBy = name;
             if (w.record.visible) return w;
             if (!hidden) hidden = w;
         }
         if (hidden) return *hidden;
-        if (clock::now() >= deadline)
-            throw AutomationError("no window \"" + name + "\" appeared within " + std::to_string(timeoutMilliseconds / 1000.0).substr(0, 4) + " s");
+        if (clock::now() >= deadline) {
+            char waited[32];
+            std::snprintf(waited, sizeof waited, "%.3g", static_cast<double>(timeoutMilliseconds) / 1000);
+            throw WindowNotFound("no window \"" + name + "\" appeared within " + waited + " s; " + namesOf(list));
+        }
         clock::sleep(std::min<clock::Tick>(kPollInterval, deadline - clock::now()));
     }
+}
+
+std::string handleText(std::uint64_t handle) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(handle));
+    return text;
 }
 
 void click(const Window& window, int id) { post(controlOf(window, id).record.handle, BM_CLICK, 0, 0); }
@@ -127,7 +187,7 @@ void click(const Window& window, int id) { post(controlOf(window, id).record.han
 void type(const Window& window, int id, const std::string& utf8) {
     const Control& c = controlOf(window, id);
     if (!sameName(c.record.className, "Edit"))
-        throw AutomationError("control " + std::to_string(id) + " of \"" + title(window) + "\" is a " + c.record.className + ", not an edit");
+        throw AutomationError("control " + std::to_string(id) + " of " + called(window) + " is a " + c.record.className + ", not an edit");
     post(c.record.handle, EM_SETSEL, 0, -1);
     std::string bytes = ::platform::text::fromUtf8(utf8, codePage());
     if (bytes.empty()) post(c.record.handle, WM_KEYDOWN, VK_DELETE, 0);
@@ -147,7 +207,14 @@ std::string title(const Window& window) {
     return ::platform::text::toUtf8(now ? now->title : window.record.title, codePage());
 }
 
+std::vector<std::string> keyNames() {
+    std::vector<std::string> names;
+    for (const KeyName& k : kKeyNames) names.emplace_back(k.name);
+    return names;
+}
+
 void keys(const std::vector<std::string>& keyList) {
+    checkKeys(keyList);
     std::vector<WindowRecord> all = topLevelRecords();
     auto takesKeys = [](const WindowRecord& r) { return r.visible && !(r.style & WS_DISABLED); };
     std::optional<WindowRecord> target;

@@ -4,8 +4,8 @@
 // PC are reached the same way, through the desktop.
 //
 // A window is named by its title, its class name or, for a dialog, the name of the template it
-// was made from (compared without regard to case). Texts are UTF-8 here and the PC's code page
-// in the programs.
+// was made from (compared without regard to case), or by its handle as handleText writes it.
+// Texts are UTF-8 here and the PC's code page in the programs.
 #pragma once
 
 #include "desktop/wire.h"
@@ -24,6 +24,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// No window of the name appeared in the time given.
+class WindowNotFound : public AutomationError {
+public:
+    using AutomationError::AutomationError;
+};
+
 struct Control {
     int id;
     desktop::WindowRecord record;
@@ -33,14 +39,19 @@ struct Window {
     desktop::WindowRecord record;
     std::string templateName;       // empty unless the window is a dialog from a template
     std::vector<Control> controls;  // a dialog's controls in their tab order (empty otherwise)
+    std::string calledBy;           // the name it was found by, which messages about it use
 };
 
 // The top-level windows of the PC, topmost first.
 std::vector<Window> windows();
 
 // The window that NAME names, waiting for it up to TIMEOUT milliseconds of the process's clock;
-// visible windows are preferred. Throws AutomationError when none appears.
+// visible windows are preferred. Throws WindowNotFound when none appears, with the windows that
+// there are and every name each can be called by.
 Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds);
+
+// A window handle as the user sees and gives it: "0x0000002a".
+std::string handleText(std::uint64_t handle);
 
 // Presses control ID of WINDOW (BM_CLICK).
 void click(const Window& window, int id);
@@ -52,8 +63,11 @@ std::string text(const Window& window, int id);
 std::string text(const Control& control);
 std::string title(const Window& window);
 // Sends keys to the foreground window: names (Enter, Escape, Tab, Space, Backspace, Delete,
-// Home, End, Left, Right, Up, Down; "Shift+Tab") or else text, one character after the other.
+// Home, End, Left, Right, Up, Down, each also with "Shift+") or single characters. Any other
+// word is refused, with the names known, before a key is sent.
 void keys(const std::vector<std::string>& keys);
+// The key names that keys() knows, as the user writes them.
+std::vector<std::string> keyNames();
 // Closes WINDOW as its system menu does (SC_CLOSE).
 void close(const Window& window);
 

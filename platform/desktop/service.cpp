@@ -3,6 +3,7 @@
 #include "desktop/atom_table.h"
 #include "desktop/places.h"
 #include "desktop/wire.h"
+#include "win/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -42,6 +43,30 @@ struct Client {
     std::string in;
     std::string out;
 };
+
+// Who asked for a restart: "_SETUP.EXE (pid 28085)".
+std::string requester(const Client& c) {
+    std::string pid = "pid " + std::to_string(c.pid);
+    if (c.image.empty()) return pid;
+    return c.image.substr(c.image.find_last_of("\\/:") + 1) + " (" + pid + ")";
+}
+
+// The kind of restart that ExitWindowsEx was asked for, in words.
+std::string restartWords(std::uint32_t flags) {
+    std::string words;
+    switch (flags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) {
+    case EWX_LOGOFF: words = "log off"; break;
+    case EWX_SHUTDOWN: words = "shut down"; break;
+    case EWX_REBOOT: words = "reboot"; break;
+    case EWX_POWEROFF: words = "power off"; break;
+    default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "flags 0x%08X", flags);
+        return text;
+    }
+    }
+    return words + ((flags & EWX_FORCE) ? ", forced" : "");
+}
 
 struct PendingSend {
     int from;  // client id, -1 once the sender has gone
@@ -361,11 +386,8 @@ private:
             break;
         case Kind::exitWindows: {
             std::uint32_t flags = r.u32();
-            std::uint32_t reserved = r.u32();
-            char line[96];
-            std::snprintf(line, sizeof line, "exitwindows %lld flags 0x%08X reserved 0x%08X",
-                          static_cast<long long>(c.pid), flags, reserved);
-            log(line);
+            r.u32();  // reserved
+            log("restart requested by " + requester(c) + ": " + restartWords(flags));
             answer(id, f.id);
             // The other programs end now; the one that asked goes on from the call and ends
             // by itself.

@@ -9,9 +9,9 @@ namespace platform::registry {
 namespace {
 
 constexpr RootInfo kRoots[kRootCount] = {
-    {"HKEY_CLASSES_ROOT", 0x80000000}, {"HKEY_CURRENT_USER", 0x80000001},
-    {"HKEY_LOCAL_MACHINE", 0x80000002}, {"HKEY_USERS", 0x80000003},
-    {"HKEY_CURRENT_CONFIG", 0x80000005}, {"HKEY_DYN_DATA", 0x80000006},
+    {"HKEY_CLASSES_ROOT", 0x80000000, "HKCR"},   {"HKEY_CURRENT_USER", 0x80000001, "HKCU"},
+    {"HKEY_LOCAL_MACHINE", 0x80000002, "HKLM"},  {"HKEY_USERS", 0x80000003, "HKU"},
+    {"HKEY_CURRENT_CONFIG", 0x80000005, "HKCC"}, {"HKEY_DYN_DATA", 0x80000006, "HKDD"},
 };
 
 // The root names are ASCII.
@@ -58,6 +58,12 @@ std::optional<int> rootByName(std::string_view name) {
     for (int i = 0; i < kRootCount; ++i)
         if (sameAscii(name, kRoots[i].name)) return i;
     return std::nullopt;
+}
+
+std::optional<int> rootByShortOrFullName(std::string_view name) {
+    for (int i = 0; i < kRootCount; ++i)
+        if (sameAscii(name, kRoots[i].shortName)) return i;
+    return rootByName(name);
 }
 
 std::optional<int> rootByHandle(ULONG_PTR handle) {

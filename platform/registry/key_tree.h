@@ -49,10 +49,13 @@ inline constexpr int kRootCount = 6;
 struct RootInfo {
     const char* name;
     DWORD handle;
+    const char* shortName;  // as people write it: HKLM
 };
 const RootInfo& rootInfo(int root);
 // The root of NAME (without regard to case), if it is one of the six.
 std::optional<int> rootByName(std::string_view name);
+// The same, where the short names (HKLM, HKCU, ...) stand for the roots too.
+std::optional<int> rootByShortOrFullName(std::string_view name);
 // The root of a predefined key handle, if HANDLE is one.
 std::optional<int> rootByHandle(ULONG_PTR handle);
 

@@ -38,20 +38,18 @@ shot 1-destination.png
 
 # The copy (one file per 100-millisecond tick) and the program-group step run by themselves:
 # pictures are taken while they run, and one of each is kept. The dialog on the screen is told
-# by its height: the copy dialog is the tallest, the progress window the flattest.
-dialog_height() {
-    "$tvpc" windows "$pc_dir" | awk '$2 == "#32770" && $4 == "visible" { split($5, r, /[,-]/); print r[4] - r[2]; exit }'
+# by its template: FILECOPY for the copy, InstDosWinClass for the progress window.
+shown_dialog() {
+    "$tvpc" windows "$pc_dir" | awk 'NR > 1 && $3 != "-" && $5 == "visible" { print $3; exit }'
 }
 n=0
 while [ $n -lt 2000 ]; do
-    h=$(dialog_height)
-    if [ -n "$h" ] && [ "$h" -gt 170 ]; then
-        "$tvpc" shot "$pc_dir" "$out/copy-$n.png"
-    elif [ -n "$h" ] && [ "$h" -lt 100 ]; then
-        "$tvpc" shot "$pc_dir" "$out/progress-$n.png"
-    elif [ -n "$h" ] && ls "$out"/progress-*.png >/dev/null 2>&1; then
-        break
-    fi
+    d=$(shown_dialog)
+    case "$d" in
+    FILECOPY) "$tvpc" shot "$pc_dir" "$out/copy-$n.png" ;;
+    InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
+    ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
+    esac
     n=$((n + 1))
 done
 shopt -s nullglob

@@ -7,31 +7,58 @@
 namespace tools {
 namespace {
 
-int usage(const char* tool, const Command* commands, std::size_t count) {
-    std::fprintf(stderr, "usage: %s COMMAND ...\n", tool);
-    for (std::size_t i = 0; i < count; ++i) std::fprintf(stderr, "  %s %s\n", tool, commands[i].usage);
-    return 2;
+bool isHelp(const char* word) {
+    return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0 || std::strcmp(word, "help") == 0;
+}
+
+const Command* commandNamed(const Tool& tool, const char* name) {
+    for (const Command& c : tool.commands)
+        if (std::strcmp(name, c.name) == 0) return &c;
+    return nullptr;
+}
+
+int print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kDone : kFailed;
+}
+
+int unknownCommand(const Tool& tool, const char* name) {
+    std::fprintf(stderr, "%s: unknown command '%s' (%s help lists the commands)\n", tool.name, name, tool.name);
+    return kUsage;
 }
 
 }  // namespace
 
-int runCommand(const char* tool, const Command* commands, std::size_t count, int argc, char** argv) {
-    if (argc < 2) return usage(tool, commands, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Command& c = commands[i];
-        if (std::strcmp(argv[1], c.name) != 0) continue;
-        try {
-            return c.run(Args(argv + 2, argv + argc));
-        } catch (const UsageError&) {
-            std::fprintf(stderr, "usage: %s %s\n", tool, c.usage);
-            return 2;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s %s: %s\n", tool, c.name, e.what());
-            return 1;
+int runTool(const Tool& tool, int argc, char** argv) {
+    if (argc < 2 || isHelp(argv[1])) {
+        if (argc > 3) {
+            std::fprintf(stderr, "usage: %s help [COMMAND]\n", tool.name);
+            return kUsage;
         }
+        if (argc < 3) return print(toolHelp(tool));
+        const Command* c = commandNamed(tool, argv[2]);
+        return c ? print(commandHelp(tool, *c)) : unknownCommand(tool, argv[2]);
     }
-    std::fprintf(stderr, "%s: unknown command '%s'\n", tool, argv[1]);
-    return usage(tool, commands, count);
+    if (std::strcmp(argv[1], "--version") == 0) return print(std::string(tool.name) + " " KIT_VERSION "\n");
+    const Command* c = commandNamed(tool, argv[1]);
+    if (!c) return unknownCommand(tool, argv[1]);
+    Args args(argv + 2, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") return print(commandHelp(tool, *c));
+    }
+    try {
+        return c->run(parseInvocation(*c, args));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s %s: %s\nusage: %s\n", tool.name, c->name, e.what(), usageLine(tool, *c).c_str());
+        return kUsage;
+    } catch (const TimedOut& e) {
+        std::fprintf(stderr, "%s %s: %s\n", tool.name, c->name, e.what());
+        return kTimedOut;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s %s: %s\n", tool.name, c->name, e.what());
+        return kFailed;
+    }
 }
 
 }  // namespace tools

@@ -4,5 +4,7 @@
 
 #include "command_table.h"
 
-int cmdCompress(const Args& args);
-int cmdExpand(const Args& args);
+using tools::Invocation;
+
+int cmdCompress(const Invocation& invocation);
+int cmdExpand(const Invocation& invocation);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -64,7 +65,39 @@ private:
     bool committed_ = false;
 };
 
+std::vector<std::uint8_t> readStream(std::FILE* in, const char* name) {
+    std::vector<std::uint8_t> data;
+    std::uint8_t buffer[64 * 1024];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, in)) data.insert(data.end(), buffer, buffer + n);
+    if (std::ferror(in)) throw std::runtime_error(std::string("cannot read ") + name + ": " + std::strerror(errno));
+    return data;
+}
+
+void writeStream(std::FILE* out, const char* name, std::span<const std::uint8_t> data) {
+    if (std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fflush(out) != 0)
+        throw std::runtime_error(std::string("cannot write ") + name + ": " + std::strerror(errno));
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> readInput(const std::string& name) {
+    return name == "-" ? readStream(stdin, "standard input") : readHostFile(name);
+}
+
+void writeOutput(const std::string& name, std::span<const std::uint8_t> data) {
+    if (name == "-") writeStream(stdout, "standard output", data);
+    else writeHostFileAtomically(name, data);
+}
+
+void refuseSameFile(const std::string& in, const std::string& out) {
+    struct stat a {}, b {};
+    bool inIsFile = in == "-" ? fstat(0, &a) == 0 : stat(in.c_str(), &a) == 0;
+    bool outIsFile = out == "-" ? fstat(1, &b) == 0 : stat(out.c_str(), &b) == 0;
+    // Terminals and pipes may be one device on both sides without being a file.
+    if (!inIsFile || !outIsFile || !S_ISREG(a.st_mode)) return;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        throw std::runtime_error("'" + in + "' and '" + out + "' are the same file; the output would replace the input");
+}
 
 std::vector<std::uint8_t> readHostFile(const fs::path& file) {
     std::error_code error;

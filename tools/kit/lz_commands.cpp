@@ -1,4 +1,3 @@
-// kit compress IN OUT, kit expand IN OUT.
 #include "commands.h"
 #include "host_files.h"
 
@@ -15,30 +14,33 @@ namespace lz = platform::lz;
 
 }  // namespace
 
-int cmdCompress(const Args& args) {
-    if (args.size() != 2) throw UsageError{};
-    const fs::path in = args[0], out = args[1];
-    std::vector<std::uint8_t> data = kit::readHostFile(in);
+int cmdCompress(const Invocation& invocation) {
+    const std::string& in = invocation.arg(0);
+    const std::string& out = invocation.arg(1);
+    kit::refuseSameFile(in, out);
+    std::vector<std::uint8_t> data = kit::readInput(in);
     std::vector<std::uint8_t> packed;
     try {
-        packed = lz::compress(data, lz::missingCharacter(in.filename().string()));
+        // From standard input the original name is unknown, and the header keeps no letter of it.
+        packed = lz::compress(data, in == "-" ? '\0' : lz::missingCharacter(fs::path(in).filename().string()));
     } catch (const std::length_error& e) {
-        throw std::runtime_error("'" + in.string() + "': " + e.what());
+        throw std::runtime_error("'" + in + "': " + e.what());
     }
-    kit::writeHostFileAtomically(out, packed);
+    kit::writeOutput(out, packed);
     return 0;
 }
 
-int cmdExpand(const Args& args) {
-    if (args.size() != 2) throw UsageError{};
-    const fs::path in = args[0], out = args[1];
-    std::vector<std::uint8_t> packed = kit::readHostFile(in);
+int cmdExpand(const Invocation& invocation) {
+    const std::string& in = invocation.arg(0);
+    const std::string& out = invocation.arg(1);
+    kit::refuseSameFile(in, out);
+    std::vector<std::uint8_t> packed = kit::readInput(in);
     std::vector<std::uint8_t> data;
     try {
         data = lz::expand(packed);
     } catch (const lz::FormatError& e) {
-        throw std::runtime_error("cannot expand '" + in.string() + "': " + e.what());
+        throw std::runtime_error("cannot expand '" + in + "': " + e.what());
     }
-    kit::writeHostFileAtomically(out, data);
+    kit::writeOutput(out, data);
     return 0;
 }

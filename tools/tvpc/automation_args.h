@@ -1,19 +1,17 @@
-// What the automation commands (shot, click, type, text, key, close) share: the PC folder, the
-// --timeout option for the wait for a window, and reading a control identifier.
+// What the automation commands (shot, click, type, text, key, close) share: the --timeout option
+// for the wait for a window, and reading a control identifier.
 #pragma once
 
+#include "automation/automation.h"
 #include "command_table.h"
 
-#include <cstdint>
 #include <string>
 
-struct AutomationArgs {
-    Args positional;                      // after DIR, without the options
-    std::uint64_t timeoutMilliseconds = 10000;
-};
+// The --timeout option of the commands that wait for a window.
+extern const tools::Option kWindowTimeout;
 
-// Checks and attaches DIR (the first argument), takes --timeout S out; USAGE is quoted in
-// errors. Throws std::runtime_error unless MIN <= positional count <= MAX.
-AutomationArgs parseAutomationArgs(const Args& args, const char* usage, std::size_t min, std::size_t max);
+// The window that the user named, waited for as long as --timeout says; tools::TimedOut when none
+// of that name appeared.
+platform::automation::Window namedWindow(const tools::Invocation& invocation, const std::string& name);
 
 int controlId(const std::string& text);

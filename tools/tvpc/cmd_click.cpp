@@ -1,11 +1,10 @@
-// tvpc click DIR WINDOW ID: presses control ID of the window (its title, class or dialog template).
-#include "automation/automation.h"
 #include "automation_args.h"
 #include "commands.h"
+#include "pc_folder.h"
 
-int cmdClick(const Args& args) {
-    AutomationArgs a = parseAutomationArgs(args, "tvpc click DIR WINDOW ID [--timeout S]", 2, 2);
-    int id = controlId(a.positional[1]);
-    platform::automation::click(platform::automation::findWindow(a.positional[0], a.timeoutMilliseconds), id);
+int cmdClick(const Invocation& in) {
+    attachPc(in.arg(0));
+    int id = controlId(in.arg(2));
+    platform::automation::click(namedWindow(in, in.arg(1)), id);
     return 0;
 }

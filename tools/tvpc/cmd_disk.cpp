@@ -1,7 +1,5 @@
-// tvpc disk DIR FOLDER: the distribution folder's files become the disk in drive A:.
 #include "commands.h"
-
-#include "kernel/pc.h"
+#include "pc_folder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,11 +7,10 @@
 
 namespace fs = std::filesystem;
 
-int cmdDisk(const Args& args) {
-    if (args.size() != 2) throw std::runtime_error("usage: tvpc disk DIR FOLDER");
-    const fs::path pcDir = args[0];
-    const fs::path folder = args[1];
-    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with tvpc init)");
+int cmdDisk(const Invocation& in) {
+    const fs::path pcDir = in.arg(0);
+    const fs::path folder = in.arg(1);
+    requirePcFolder(in.arg(0));
     if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + " is not a folder");
 
     // Check everything first, so that a refused folder leaves the old disk in place.

@@ -1,6 +1,6 @@
-// tvpc groups DIR: every Program Manager group of the PC with its items, as Program Manager keeps them.
 // Names and paths are in the PC's code page and shown in UTF-8.
 #include "commands.h"
+#include "pc_folder.h"
 
 #include "kernel/pc.h"
 #include "kernel/text.h"
@@ -39,11 +39,8 @@ private:
 
 }  // namespace
 
-int cmdGroups(const Args& args) {
-    if (args.size() != 1) throw UsageError{};
-    const fs::path pcDir = args[0];
-    if (!platform::Pc::isPcFolder(pcDir)) throw std::runtime_error(pcDir.string() + " is not a PC folder (make one with tvpc init)");
-    platform::Pc::attach(pcDir);
+int cmdGroups(const Invocation& in) {
+    attachPc(in.arg(0));
     const Printer printer(platform::Pc::current().settings().codePage);
 
     progman::GroupListing listing = progman::GroupStore().list();

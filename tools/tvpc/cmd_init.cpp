@@ -1,4 +1,3 @@
-// tvpc init DIR [--screen WxH] [--korean] [--codepage N] [--force]
 #include "commands.h"
 
 #include "kernel/pc_create.h"
@@ -8,34 +7,17 @@
 #include <stdexcept>
 #include <string>
 
-int cmdInit(const Args& args) {
+int cmdInit(const Invocation& in) {
     platform::PcOptions options;
-    std::string dir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--screen") {
-            const std::string& v = value();
-            if (!platform::parseScreen(v, options.screenWidth, options.screenHeight))
-                throw std::runtime_error("--screen " + v + ": use 640x480, 800x600 or 1024x768");
-        } else if (a == "--korean") {
-            options.korean = true;
-        } else if (a == "--codepage") {
-            options.codePage = std::stoi(value());
-        } else if (a == "--force") {
-            options.force = true;
-        } else if (!a.empty() && a[0] == '-') {
-            throw std::runtime_error("unknown option " + a);
-        } else if (dir.empty()) {
-            dir = a;
-        } else {
-            throw std::runtime_error("one folder only: " + a);
-        }
-    }
-    if (dir.empty()) throw std::runtime_error("usage: tvpc init DIR [--screen 640x480|800x600|1024x768] [--korean] [--force]");
+    const std::string& dir = in.arg(0);
+    if (std::optional<std::string> screen = in.value("--screen"))
+        if (!platform::parseScreen(*screen, options.screenWidth, options.screenHeight))
+            throw tools::UsageError("--screen wants 640x480, 800x600 or 1024x768, not '" + *screen + "'");
+    options.korean = in.flag("--korean");
+    options.codePage = static_cast<int>(in.integer("--codepage", options.codePage));
+    if (options.codePage != 949 && options.codePage != 1252)
+        throw tools::UsageError("--codepage wants 949 or 1252, not " + std::to_string(options.codePage));
+    options.force = in.flag("--force");
     platform::createPc(dir, options);
     // Program Manager lives in the Windows directory, where WinExec("Progman") finds it.
     const std::filesystem::path progman = std::filesystem::path(dir) / "c" / "WINDOWS" / "PROGMAN.EXE";

@@ -1,5 +1,5 @@
-// tvpc log DIR: the PC's event log (programs started and ended, restart requests).
 #include "commands.h"
+#include "pc_folder.h"
 
 #include "kernel/pc.h"
 
@@ -8,10 +8,9 @@
 #include <iostream>
 #include <stdexcept>
 
-int cmdLog(const Args& args) {
-    if (args.size() != 1) throw std::runtime_error("usage: tvpc log DIR");
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
-    platform::Pc pc(args[0]);
+int cmdLog(const Invocation& in) {
+    requirePcFolder(in.arg(0));
+    platform::Pc pc(in.arg(0));
     std::ifstream log(pc.eventLog(), std::ios::binary);
     if (log) std::cout << log.rdbuf();
     return 0;

@@ -1,22 +1,35 @@
-// tvpc run DIR CMDLINE: starts a program of the PC as WinExec does and prints its process id.
 #include "commands.h"
+#include "pc_folder.h"
+#include "start_error.h"
 
-#include "kernel/pc.h"
 #include "process/programs.h"
 #include "win/user.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-int cmdRun(const Args& args) {
-    if (args.size() < 2) throw std::runtime_error("usage: tvpc run DIR CMDLINE");
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
-    platform::Pc::attach(args[0]);
-    std::string commandLine = args[1];
-    for (std::size_t i = 2; i < args.size(); ++i) commandLine += " " + args[i];
+namespace {
+
+// The program's word of a command line, as the user gave it.
+std::string programWord(const std::string& commandLine) {
+    std::string program = commandLine.substr(0, commandLine.size() - platform::process::commandLineTail(commandLine).size());
+    while (!program.empty() && (program.back() == ' ' || program.back() == '\t')) program.pop_back();
+    std::size_t start = program.find_first_not_of(" \t\"");
+    if (start == std::string::npos) return commandLine;
+    program.erase(0, start);
+    if (!program.empty() && program.back() == '"') program.pop_back();
+    return program;
+}
+
+}  // namespace
+
+int cmdRun(const Invocation& in) {
+    attachPc(in.arg(0));
+    std::string commandLine = in.arg(1);
+    for (std::size_t i = 2; i < in.count(); ++i) commandLine += " " + in.arg(i);
     platform::process::StartResult started = platform::process::startProgram(commandLine, SW_SHOWNORMAL);
     if (started.code <= 31)
-        throw std::runtime_error("cannot start \"" + commandLine + "\": error " + std::to_string(started.code));
+        throw std::runtime_error("cannot start \"" + commandLine + "\": " + startErrorText(started.code, programWord(commandLine)));
     std::printf("%d\n", static_cast<int>(started.pid));
     return 0;
 }

@@ -1,11 +1,15 @@
-// tvpc shot DIR FILE.png: the PC's screen as it is now, written as a PNG picture.
-#include "automation/automation.h"
 #include "automation_args.h"
 #include "commands.h"
+#include "pc_folder.h"
+
 #include "gdi/png.h"
 
-int cmdShot(const Args& args) {
-    AutomationArgs a = parseAutomationArgs(args, "tvpc shot DIR FILE.png", 1, 1);
-    platform::gdi::writePng(platform::automation::screenShot(), a.positional[0]);
+#include <cstdio>
+
+int cmdShot(const Invocation& in) {
+    attachPc(in.arg(0));
+    platform::gdi::Framebuffer screen = platform::automation::screenShot();
+    if (in.arg(1) == "-") platform::gdi::writePng(screen, stdout, "standard output");
+    else platform::gdi::writePng(screen, in.arg(1));
     return 0;
 }

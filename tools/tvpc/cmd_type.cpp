@@ -1,12 +1,10 @@
-// tvpc type DIR WINDOW ID TEXT: replaces the text of edit control ID as if typed.
-#include "automation/automation.h"
 #include "automation_args.h"
 #include "commands.h"
+#include "pc_folder.h"
 
-int cmdType(const Args& args) {
-    AutomationArgs a = parseAutomationArgs(args, "tvpc type DIR WINDOW ID TEXT [--timeout S]", 3, 3);
-    int id = controlId(a.positional[1]);
-    platform::automation::type(platform::automation::findWindow(a.positional[0], a.timeoutMilliseconds), id,
-                               a.positional[2]);
+int cmdType(const Invocation& in) {
+    attachPc(in.arg(0));
+    int id = controlId(in.arg(2));
+    platform::automation::type(namedWindow(in, in.arg(1)), id, in.arg(3));
     return 0;
 }

@@ -1,30 +1,46 @@
-// tvpc windows DIR: the top-level windows of the PC's desktop, topmost first.
 #include "commands.h"
+#include "pc_folder.h"
 
-#include "desktop/connection.h"
-#include "kernel/pc.h"
-#include "kernel/text.h"
+#include "automation/automation.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
-int cmdWindows(const Args& args) {
-    if (args.size() != 1) throw std::runtime_error("usage: tvpc windows DIR");
-    if (!platform::Pc::isPcFolder(args[0])) throw std::runtime_error(args[0] + " is not a PC folder (make one with tvpc init)");
-    platform::Pc::attach(args[0]);
-    platform::desktop::Connection* desktop = platform::desktop::Connection::existing();
-    if (!desktop) return 0;  // no program runs: no window
-    platform::desktop::Reader list = desktop->call(platform::desktop::Kind::listWindows);
-    int codePage = platform::Pc::current().settings().codePage;
-    std::printf("%-10s %-20s %-30s %-7s %-21s %s\n", "handle", "class", "title", "shown", "rectangle", "process");
-    for (std::uint32_t n = list.u32(); n > 0; --n) {
-        platform::desktop::WindowRecord w = platform::desktop::WindowRecord::read(list);
-        std::string title = "\"" + platform::text::toUtf8(w.title, codePage) + "\"";
-        char rect[64];
-        std::snprintf(rect, sizeof rect, "%d,%d-%d,%d", w.left, w.top, w.right, w.bottom);
-        std::printf("0x%08llx %-20s %-30s %-7s %-21s %lld\n", static_cast<unsigned long long>(w.handle),
-                    platform::text::toUtf8(w.className, codePage).c_str(), title.c_str(), w.visible ? "visible" : "hidden",
-                    rect, static_cast<long long>(w.pid));
+namespace {
+
+namespace automation = platform::automation;
+
+using Row = std::vector<std::string>;
+
+// Columns as wide as their widest cell; the title last, as it may hold blanks.
+void printTable(const std::vector<Row>& rows) {
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const Row& r : rows)
+        for (std::size_t i = 0; i < r.size(); ++i) widths[i] = std::max(widths[i], r[i].size());
+    for (const Row& r : rows) {
+        std::string line;
+        for (std::size_t i = 0; i + 1 < r.size(); ++i) line += r[i] + std::string(widths[i] - r[i].size() + 2, ' ');
+        line += r.back();
+        std::printf("%s\n", line.c_str());
     }
+}
+
+}  // namespace
+
+int cmdWindows(const Invocation& in) {
+    attachPc(in.arg(0));
+    std::vector<Row> rows = {{"HANDLE", "CLASS", "TEMPLATE", "OWNER", "SHOWN", "RECTANGLE", "PROCESS", "TITLE"}};
+    for (const automation::Window& w : automation::windows()) {
+        const auto& r = w.record;
+        std::string title = automation::title(w);
+        rows.push_back({automation::handleText(r.handle), r.className, w.templateName.empty() ? "-" : w.templateName,
+                        r.owner ? automation::handleText(r.owner) : "-", r.visible ? "visible" : "hidden",
+                        std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+                            std::to_string(r.bottom),
+                        std::to_string(r.pid), "\"" + title + "\""});
+    }
+    printTable(rows);
     return 0;
 }

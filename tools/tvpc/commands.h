@@ -1,20 +1,23 @@
-// The commands of the `tvpc` tool. Each takes the arguments after its name and returns the exit code.
+// The commands of the `tvpc` tool. Each takes its checked arguments and returns the exit code;
+// what each does, and its arguments, are in the tool's command table (main.cpp).
 #pragma once
 
 #include "command_table.h"
 
-int cmdInit(const Args& args);
-int cmdDisk(const Args& args);
-int cmdReg(const Args& args);
-int cmdGroups(const Args& args);
-int cmdStart(const Args& args);
-int cmdRun(const Args& args);
-int cmdWait(const Args& args);
-int cmdWindows(const Args& args);
-int cmdLog(const Args& args);
-int cmdShot(const Args& args);
-int cmdClick(const Args& args);
-int cmdType(const Args& args);
-int cmdText(const Args& args);
-int cmdKey(const Args& args);
-int cmdClose(const Args& args);
+using tools::Invocation;
+
+int cmdInit(const Invocation& in);
+int cmdDisk(const Invocation& in);
+int cmdReg(const Invocation& in);
+int cmdGroups(const Invocation& in);
+int cmdStart(const Invocation& in);
+int cmdRun(const Invocation& in);
+int cmdWait(const Invocation& in);
+int cmdWindows(const Invocation& in);
+int cmdLog(const Invocation& in);
+int cmdShot(const Invocation& in);
+int cmdClick(const Invocation& in);
+int cmdType(const Invocation& in);
+int cmdText(const Invocation& in);
+int cmdKey(const Invocation& in);
+int cmdClose(const Invocation& in);

@@ -1,26 +1,112 @@
 // tvpc: the virtual PC. One folder is one computer; these commands make, fill and watch it.
+#include "automation_args.h"
 #include "commands.h"
 
 namespace {
 
-const tools::Command kCommands[] = {
-    {"init", cmdInit, "init DIR [--screen 640x480|800x600|1024x768] [--korean] [--codepage 949|1252] [--force]"},
-    {"disk", cmdDisk, "disk DIR FOLDER          put a distribution folder's files onto drive A:"},
-    {"reg", cmdReg, "reg DIR [KEY]            print the registry (or one key and below) in REGEDIT4 form"},
-    {"groups", cmdGroups, "groups DIR               list the Program Manager groups and their items"},
-    {"start", cmdStart, "start DIR GROUP ITEM     start a Program Manager item as a double-click on it does"},
-    {"run", cmdRun, "run DIR CMDLINE          start a program of the PC as WinExec does; prints its process id"},
-    {"wait", cmdWait, "wait DIR [--timeout S]   wait until no program of the PC runs (exit 1 on time-out)"},
-    {"windows", cmdWindows, "windows DIR              list the top-level windows of the PC's desktop"},
-    {"log", cmdLog, "log DIR                  print the PC's event log"},
-    {"shot", cmdShot, "shot DIR FILE.png        write the PC's screen as a PNG picture"},
-    {"click", cmdClick, "click DIR WINDOW ID      press control ID of a window (title, class or dialog template)"},
-    {"type", cmdType, "type DIR WINDOW ID TEXT  replace the text of an edit control as if typed"},
-    {"text", cmdText, "text DIR WINDOW [ID]     print a control's text, or the window's title and all its controls"},
-    {"key", cmdKey, "key DIR KEY...           send keys (Enter, Escape, Tab, Shift+Tab, ... or text) to the focused window"},
-    {"close", cmdClose, "close DIR WINDOW         close a window as its system menu does"},
+using tools::Command;
+using tools::Term;
+
+const Term kTerms[] = {
+    {"DIR", "the PC's folder, made by tvpc init"},
+    {"WINDOW", "a top-level window: its title, its class, the name of the dialog template it was made "
+               "from (all without regard to case) or its handle as tvpc windows shows it"},
+    {"ID", "a control's identifier within the window, as tvpc text shows it"},
 };
+
+const Command kCommands[] = {
+    {"init", cmdInit, "DIR", "make a new PC in a folder",
+     "Makes the folder DIR into a fresh PC: drive C: with the Windows directory and its system files as a "
+     "fresh Windows 95 has them, an empty drive A:, an empty registry and Program Manager.",
+     {{"--screen", "WxH", "the screen size: 640x480 (default), 800x600 or 1024x768"},
+      {"--korean", nullptr, "a Korean Windows: WIN.INI [intl] sLanguage=kor"},
+      {"--codepage", "N", "the ANSI code page of the PC's text: 949 (default) or 1252"},
+      {"--force", nullptr, "replace what DIR holds already"}},
+     {},
+     "tvpc init pc1 --screen 800x600"},
+    {"disk", cmdDisk, "DIR FOLDER", "put a distribution folder's files onto drive A:",
+     "The files and folders of FOLDER become the disk in drive A: of the PC, replacing the disk there. "
+     "A folder holding a link or anything but files and folders is refused, and the old disk stays.",
+     {},
+     {{"FOLDER", "a folder of this computer, such as one that kit disk made"}},
+     "tvpc disk pc1 out/disk"},
+    {"reg", cmdReg, "DIR [KEY]", "print the registry, or one key and below",
+     "Prints the PC's registry in REGEDIT4 form, or only KEY with everything below it.",
+     {},
+     {{"KEY", "a registry key such as HKEY_LOCAL_MACHINE\\SOFTWARE or HKLM\\SOFTWARE (the roots also as HKCR, "
+               "HKCU, HKU, HKCC, HKDD), names without regard to case"}},
+     "tvpc reg pc1 HKLM\\SOFTWARE"},
+    {"groups", cmdGroups, "DIR", "list the Program Manager groups and their items",
+     "Lists every Program Manager group of the PC with its items: command line, icon and working directory.",
+     {},
+     {},
+     "tvpc groups pc1"},
+    {"start", cmdStart, "DIR GROUP ITEM", "start a Program Manager item as a double-click on it does",
+     "Starts the item ITEM of the Program Manager group GROUP as a double-click on it does: its file is "
+     "opened through the shell with its parameters, in its working directory.",
+     {},
+     {{"GROUP", "the group's name, as tvpc groups shows it"}, {"ITEM", "the item's name within the group"}},
+     "tvpc start pc1 \"TV Card\" \"Read Me\""},
+    {"run", cmdRun, "DIR CMDLINE...", "start a program of the PC as WinExec does",
+     "Starts a program of the PC from a command line as WinExec does and prints its process id. It returns "
+     "at once; what the program prints goes to the PC's event log.",
+     {},
+     {{"CMDLINE", "the program's command line with the PC's paths; words after the first are joined with blanks"}},
+     "tvpc run pc1 A:\\INSTALL.EXE"},
+    {"wait", cmdWait, "DIR", "wait until no program of the PC runs",
+     "Waits until no program of the PC runs any more.",
+     {{"--timeout", "S", "give up after S seconds (exit code 3); without it, wait as long as it takes"}},
+     {},
+     "tvpc wait pc1 --timeout 60"},
+    {"windows", cmdWindows, "DIR", "list the top-level windows",
+     "Lists the top-level windows of the PC's desktop, topmost first.",
+     {},
+     {},
+     "tvpc windows pc1"},
+    {"log", cmdLog, "DIR", "print the PC's event log",
+     "Prints the PC's event log: programs started and ended, restart requests and what the programs printed.",
+     {},
+     {},
+     "tvpc log pc1"},
+    {"shot", cmdShot, "DIR FILE", "write the PC's screen as a PNG picture",
+     "Writes the PC's screen as it is now as a PNG picture.",
+     {},
+     {{"FILE", "the picture file to write, or - for standard output"}},
+     "tvpc shot pc1 screen.png"},
+    {"click", cmdClick, "DIR WINDOW ID", "press a control of a window",
+     "Presses the control ID of the window as a click on it does.",
+     {kWindowTimeout},
+     {},
+     "tvpc click pc1 EXECPATH 1"},
+    {"type", cmdType, "DIR WINDOW ID TEXT", "replace the text of an edit control as if typed",
+     "Replaces the text of the edit control ID of the window as if it was typed: all of it selected, then "
+     "the new text typed.",
+     {kWindowTimeout},
+     {{"TEXT", "the new text"}},
+     "tvpc type pc1 EXECPATH 109 C:\\TVCARD"},
+    {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
+     "Prints the text of the control ID of the window; without ID, the window's title and then every "
+     "control's identifier, class and text.",
+     {kWindowTimeout},
+     {},
+     "tvpc text pc1 EXECPATH"},
+    {"key", cmdKey, "DIR KEY...", "press keys in the window that has the keyboard",
+     "Presses keys in the window that has the keyboard, one after the other. Any word that is not a key "
+     "is refused before a key is pressed; tvpc type enters whole texts.",
+     {},
+     {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
+              "Left, Right, Up, Down, each also with Shift+ (Shift+Tab); or a single character"}},
+     "tvpc key pc1 Tab Enter"},
+    {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
+     "Closes the window as its system menu's Close does.",
+     {kWindowTimeout},
+     {},
+     "tvpc close pc1 Setup"},
+};
+
+const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",
+                           kCommands, kTerms};
 
 }  // namespace
 
-int main(int argc, char** argv) { return tools::runCommand("tvpc", kCommands, argc, argv); }
+int main(int argc, char** argv) { return tools::runTool(kTool, argc, argv); }

@@ -175,7 +175,17 @@ TEST(Png, HoldsTheFramebufferPixels) {
     EXPECT_EQ(pixels[16], 100);
     EXPECT_EQ(pixels[17], 50);
     std::filesystem::remove(file);
-    EXPECT_THROW(writePng(frame, "/nonexistent-folder/x.png"), std::runtime_error);
+    // A file that cannot be written names the file and the system's reason.
+    try {
+        writePng(frame, "/nonexistent-folder/x.png");
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "/nonexistent-folder/x.png: cannot be created: No such file or directory");
+    }
+    if (std::FILE* full = std::fopen("/dev/full", "wb")) {
+        EXPECT_THROW(writePng(frame, full, "/dev/full"), std::runtime_error);
+        std::fclose(full);
+    }
 }
 
 }  // namespace

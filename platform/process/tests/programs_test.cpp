@@ -151,7 +151,7 @@ TEST_F(ProgramsTest, ARestartRequestIsLoggedAndEndsTheOtherPrograms) {
     ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
     EXPECT_FALSE(IsWindow(other));
     std::string events = platform::testing::readHostFile(Pc::current().eventLog());
-    EXPECT_NE(events.find("exitwindows " + std::to_string(::getpid()) + " flags 0x00000002 reserved 0x00000000"),
+    EXPECT_NE(events.find("restart requested by test_process (pid " + std::to_string(::getpid()) + "): reboot"),
               std::string::npos)
         << events;
     EXPECT_NE(events.find("end " + std::to_string(pid)), std::string::npos) << events;

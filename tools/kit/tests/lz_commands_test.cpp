@@ -79,6 +79,45 @@ TEST_F(KitTool, CompressedFilesExpandAgainHereAndWithLibmspack) {
     EXPECT_EQ(readFile(path("AGAIN.DRV")), original);
 }
 
+TEST_F(KitTool, StandardInputAndOutputStandForTheFilesAsDash) {
+    std::string original = readFile("/proc/self/exe").substr(0, 50000);
+    writeFile(path("DATA.BIN"), original);
+    ASSERT_EQ(kit("compress - - < " + quoted("DATA.BIN") + " > " + quoted("PIPED.BI_")).exitCode, 0);
+    // No name came with the data: the header keeps no letter of it.
+    EXPECT_EQ(platform::lz::readHeader(bytes(readFile(path("PIPED.BI_")))).missing, '\0');
+    ASSERT_EQ(kit("expand - " + quoted("BACK.BIN") + " < " + quoted("PIPED.BI_")).exitCode, 0);
+    EXPECT_EQ(readFile(path("BACK.BIN")), original);
+    ASSERT_EQ(kit("expand " + quoted("PIPED.BI_") + " - > " + quoted("OUT.BIN")).exitCode, 0);
+    EXPECT_EQ(readFile(path("OUT.BIN")), original);
+}
+
+// Writing the output over the input would lose the input: by its own name, another spelling of
+// it, a link to it, or the redirected standard streams.
+TEST_F(KitTool, RefusesToWriteOverItsInput) {
+    const std::string content = "the only copy of this text";
+    writeFile(path("H.TXT"), content);
+    fs::create_symlink(path("H.TXT"), path("LINK.TXT"));
+    fs::create_hard_link(path("H.TXT"), path("HARD.TXT"));
+    const std::string h = quoted("H.TXT");
+    const std::string other = "'" + (dir_ / "." / "H.TXT").string() + "'";
+    const std::string cases[] = {
+        "compress " + h + " " + h,
+        "expand " + h + " " + h,
+        "compress " + h + " " + other,
+        "compress " + h + " " + quoted("LINK.TXT"),
+        "compress " + quoted("HARD.TXT") + " " + h,
+        "compress - " + h + " < " + h,
+        "compress " + h + " - >> " + h,
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        Run run = kit(c);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find("are the same file"), std::string::npos) << run.errors;
+        EXPECT_EQ(readFile(path("H.TXT")), content);
+    }
+}
+
 TEST_F(KitTool, ExpandsFilesMadeByMscompress) {
     ASSERT_EQ(kit("expand '" + (kTestData / "readme.txt_").string() + "' " + quoted("readme.txt")).exitCode, 0);
     EXPECT_EQ(readFile(path("readme.txt")), readFile(kTestData / "readme.txt"));

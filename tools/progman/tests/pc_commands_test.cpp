@@ -123,7 +123,7 @@ TEST_F(PcCommands, StartsAnItemAsADoubleClickDoes) {
     const Case cases[] = {
         {"Nowhere", "Player", "no group \"Nowhere\""},
         {"TV Kit", "Nobody", "no item \"Nobody\" in group \"TV Kit\""},
-        {"TV Kit", "Gone", "cannot start \"C:\\TV\\GONE.EXE\": file not found"},
+        {"TV Kit", "Gone", "cannot start \"Gone\": the file was not found: C:\\TV\\GONE.EXE"},
         {"TV Kit", "Broken", "item \"Broken\" has no program in its command line \"\"C:\\TV\\OPEN.EXE\""},
     };
     for (const Case& c : cases) {

@@ -60,10 +60,13 @@ TEST_F(PcTool, InitMakesAPcAndRefusesToOverwriteIt) {
         const char* message;  // part of what stderr says
     } cases[] = {
         {"init PC", 1, "use --force"},
-        {"init OTHER --screen 1280x1024", 1, "--screen 1280x1024"},
-        {"init OTHER --codepage 437", 1, "code page 437"},
-        {"init OTHER --bogus", 1, "unknown option --bogus"},
-        {"init", 1, "usage"},
+        {"init OTHER --screen 1280x1024", 2, "--screen wants 640x480, 800x600 or 1024x768, not '1280x1024'"},
+        {"init OTHER --codepage 437", 2, "--codepage wants 949 or 1252, not 437"},
+        {"init OTHER --codepage abc", 2, "--codepage wants a whole number, not 'abc'"},
+        {"init OTHER --codepage 1252x", 2, "--codepage wants a whole number, not '1252x'"},
+        {"init OTHER --bogus", 2, "unknown option --bogus"},
+        {"init", 2, "usage: tvpc init DIR"},
+        {"init A B", 2, "'B' is one too many"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},
     };
     for (const Case& c : cases) {
@@ -110,10 +113,55 @@ TEST_F(PcTool, RegPrintsTheRegistry) {
     EXPECT_NE(all.out.find("REGEDIT4"), std::string::npos);
     EXPECT_NE(all.out.find("\"Path\"=\"C:\\\\TVCARD\""), std::string::npos);
     EXPECT_NE(all.out.find("[HKEY_CURRENT_USER\\Other]"), std::string::npos);
-    Run one = pc("reg PC \"hkey_local_machine\\software\"");
-    ASSERT_EQ(one.exitCode, 0) << one.errors;
-    EXPECT_NE(one.out.find("[HKEY_LOCAL_MACHINE\\Software\\Maker]"), std::string::npos);
-    EXPECT_EQ(one.out.find("Other"), std::string::npos);
+    for (const char* key : {"hkey_local_machine\\software", "HKLM\\SOFTWARE", "hklm\\Software\\MAKER"}) {
+        SCOPED_TRACE(key);
+        Run one = pc(std::string("reg PC '") + key + "'");
+        ASSERT_EQ(one.exitCode, 0) << one.errors;
+        EXPECT_NE(one.out.find("[HKEY_LOCAL_MACHINE\\Software\\Maker]"), std::string::npos);
+        EXPECT_EQ(one.out.find("Other"), std::string::npos);
+    }
+    Run wrong = pc("reg PC 'HKXX\\Software'");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.errors.find("does not begin with a root key such as HKEY_LOCAL_MACHINE or HKLM"), std::string::npos)
+        << wrong.errors;
+    EXPECT_EQ(pc("reg PC 'HKCU\\Nowhere'").exitCode, 1);
+}
+
+// Failures say what went wrong in words, with the exit code of their kind; nothing is done.
+TEST_F(PcTool, FailuresAreNamedInWords) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    writeHostFile(dir_ / "PC/a/README.TXT", "not a program");
+    fs::create_directories(dir_ / "PC/a/SUB");
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;  // part of what stderr says
+    } cases[] = {
+        {"run PC 'A:\\INSTALL.EXE'", 1, "the file was not found: A:\\INSTALL.EXE"},
+        {"run PC 'A:\\NOWHERE\\SETUP.EXE'", 1, "the path was not found: A:\\NOWHERE\\SETUP.EXE"},
+        {"run PC 'A:\\README.TXT /x'", 1, "the file is not a program of the PC: A:\\README.TXT"},
+        {"run NOPC 'A:\\X.EXE'", 1, "NOPC is not a PC folder"},
+        {"click PC NOSUCHWINDOW 1 --timeout 0.1", 3, "no window \"NOSUCHWINDOW\" appeared within 0.1 s; no window is open"},
+        {"click PC NOSUCHWINDOW x", 2, "the control identifier wants a whole number, not 'x'"},
+        {"click PC W 1 --timeout soon", 2, "--timeout wants a number of seconds (such as 10 or 0.5), not 'soon'"},
+        {"key PC Tab NoSuchKey", 1, "\"NoSuchKey\" is not a key; keys are Enter, Return, Escape"},
+        {"shot PC /nonexistdir/x.png", 1, "/nonexistdir/x.png: cannot be created: No such file or directory"},
+        {"wait PC --timeout 1x", 2, "--timeout wants a number of seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Run r = pc(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+TEST_F(PcTool, ShotToStandardOutput) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    Run r = pc("shot PC -");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
 }
 
 }  // namespace
