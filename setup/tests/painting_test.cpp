@@ -33,6 +33,9 @@ struct Screen {
     int width, height, fontHeight;
 };
 
+// Shown in test listings as its size.
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.width << "x" << s.height; }
+
 class Painting : public SetupTest, public ::testing::WithParamInterface<Screen> {
 protected:
     Painting() : SetupTest(options()) {}

@@ -1,9 +1,9 @@
 #include "commands.h"
+#include "pc_programs.h"
 
 #include "kernel/pc_create.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -19,11 +19,7 @@ int cmdInit(const Invocation& in) {
         throw tools::UsageError("--codepage wants 949 or 1252, not " + std::to_string(options.codePage));
     options.force = in.flag("--force");
     platform::createPc(dir, options);
-    // Program Manager lives in the Windows directory, where WinExec("Progman") finds it.
-    const std::filesystem::path progman = std::filesystem::path(dir) / "c" / "WINDOWS" / "PROGMAN.EXE";
-    std::error_code error;
-    std::filesystem::copy_file(KIT_PROGMAN_IMAGE, progman, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw std::runtime_error("cannot copy " KIT_PROGMAN_IMAGE " to " + progman.string() + ": " + error.message());
+    installPcPrograms(dir);
     std::printf("PC created in %s (%dx%d, code page %d%s)\n", dir.c_str(), options.screenWidth,
                 options.screenHeight, options.codePage, options.korean ? ", Korean" : "");
     return 0;

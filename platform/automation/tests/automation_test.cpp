@@ -6,6 +6,7 @@
 #include "kernel/pc.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,7 +64,16 @@ TEST_F(AutomationTest, FindsADialogByTemplateTypesReadsAndClicks) {
 
 TEST_F(AutomationTest, KeysGoToTheFocusedControlOfTheForegroundWindow) {
     Seen seen;
-    whenLooping([&](HWND) { automation::keys({"Tab", "Programs", "Shift+Tab", "Home", "Delete", "E", "Enter"}); });
+    whenLooping([&](HWND) {
+        std::vector<std::string> keys = {"Tab"};
+        for (char c : std::string("Programs")) keys.push_back(std::string(1, c));
+        keys.insert(keys.end(), {"shift+tab", "Home", "Delete", "E", "Enter"});
+        // A word that is no key is refused before any key of the list is sent.
+        std::vector<std::string> withTypo = keys;
+        withTypo.insert(withTypo.begin() + 1, "Programs");
+        EXPECT_THROW(automation::keys(withTypo), automation::AutomationError);
+        automation::keys(keys);
+    });
     EXPECT_EQ(DialogBoxParamA(nullptr, "EXECPATH", owner, pathDialog, reinterpret_cast<LPARAM>(&seen)), IDOK);
     EXPECT_EQ(seen.group, "Programs");
     EXPECT_EQ(seen.path, "E:\\OLD");  // back in the path: Home ends the selection, Delete takes the C
@@ -71,9 +81,14 @@ TEST_F(AutomationTest, KeysGoToTheFocusedControlOfTheForegroundWindow) {
 
 TEST_F(AutomationTest, CloseActsAsTheSystemMenuAndMissingThingsAreNamed) {
     Seen seen;
-    std::string noControl, notEdit;
+    std::string noControl, notEdit, missing;
     whenLooping([&](HWND) {
-        automation::Window w = automation::findWindow("EXECPATH", 0);
+        try {
+            automation::findWindow("NOSUCH", 0);
+        } catch (const automation::WindowNotFound& e) {
+            missing = e.what();
+        }
+        automation::Window w = automation::findWindow("execpath", 0);
         try {
             automation::click(w, 999);
         } catch (const automation::AutomationError& e) {
@@ -87,8 +102,12 @@ TEST_F(AutomationTest, CloseActsAsTheSystemMenuAndMissingThingsAreNamed) {
         automation::close(w);
     });
     EXPECT_EQ(DialogBoxParamA(nullptr, "EXECPATH", owner, pathDialog, reinterpret_cast<LPARAM>(&seen)), IDCANCEL);
-    EXPECT_NE(noControl.find("no control 999"), std::string::npos) << noControl;
-    EXPECT_NE(notEdit.find("not an edit"), std::string::npos) << notEdit;
+    // The window is named as the user named it, though its title is empty.
+    EXPECT_NE(noControl.find("\"execpath\" has no control 999"), std::string::npos) << noControl;
+    EXPECT_NE(notEdit.find("of \"execpath\" is a Button, not an edit"), std::string::npos) << notEdit;
+    // A window that did not appear is told with every name each window there can be called by.
+    EXPECT_NE(missing.find("no window \"NOSUCH\" appeared within 0 s; the windows are:\n  0x"), std::string::npos) << missing;
+    EXPECT_NE(missing.find(", class \"#32770\", template \"EXECPATH\""), std::string::npos) << missing;
     EXPECT_THROW(automation::findWindow("NOSUCH", 0), automation::AutomationError);
 }
 

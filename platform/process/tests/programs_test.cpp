@@ -5,6 +5,7 @@
 #include "win/kernel.h"
 #include "win/memory.h"
 #include "win/process.h"
+#include "win/profile.h"
 #include "win/shell.h"
 #include "win/user.h"
 
@@ -186,6 +187,27 @@ TEST_F(ProgramsTest, ABareNameIsFoundInTheCurrentDirectoryAndShellExecuteHonours
     HWND shell = FindWindowA("Shell", "s");
     EXPECT_TRUE(shell);
     started.push_back(shell);
+}
+
+// A document opens with the program that WIN.INI [Extensions] names for its extension, the
+// word with "^" standing for the document.
+TEST_F(ProgramsTest, ShellExecuteOpensADocumentWithItsAssociatedProgram) {
+    ASSERT_TRUE(WriteProfileStringA("Extensions", "tst", "C:\\TESTPROG.EXE Doc ^.tst"));
+    platform::testing::writeHostFile(pc.host("C:\\TOOLS\\NOTE.TST"), "text");
+    platform::testing::writeHostFile(pc.host("C:\\TOOLS\\OTHER.TST"), "text");
+    auto open = [](const char* file, const char* directory) {
+        return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, file, nullptr, directory, SW_SHOWNORMAL));
+    };
+    EXPECT_GT(open("C:\\TOOLS\\NOTE.TST", nullptr), 32u);
+    HWND byPath = FindWindowA("Doc", "C:\\TOOLS\\NOTE.TST");
+    EXPECT_TRUE(byPath);
+    started.push_back(byPath);
+    EXPECT_EQ(open("C:\\TOOLS\\GONE.TST", nullptr), static_cast<std::uintptr_t>(SE_ERR_FNF));
+    EXPECT_EQ(open("C:\\TOOLS\\NOTE.XYZ", nullptr), static_cast<std::uintptr_t>(SE_ERR_NOASSOC));
+    EXPECT_GT(open("OTHER.TST", "C:\\TOOLS"), 32u);
+    HWND inDirectory = FindWindowA("Doc", "C:\\TOOLS\\OTHER.TST");
+    EXPECT_TRUE(inDirectory);
+    started.push_back(inDirectory);
 }
 
 TEST_F(ProgramsTest, TheImageOfARunningProgramCannotBeDeletedUntilItEnds) {

@@ -17,6 +17,9 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
+// Shown in test listings by its name.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsTheValueByTheProfileRules) {
@@ -84,6 +87,9 @@ struct WriteCase {
     std::function<std::string(const IniDocument&)> edit;
     std::string after;
 };
+
+// Shown in test listings by its name.
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class IniWrite : public testing::TestWithParam<WriteCase> {};
 

@@ -47,6 +47,9 @@ struct StringCase {
     std::string text;  // the buffer up to the result and its zeros
 };
 
+// Shown in test listings by its name.
+void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
+
 class ProfileString : public testing::TestWithParam<StringCase> {
 protected:
     TestPc pc;
@@ -120,6 +123,9 @@ struct WriteCase {
     const char* value;
     std::string after;  // empty: no file
 };
+
+// Shown in test listings by its name.
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class ProfileWrite : public testing::TestWithParam<WriteCase> {
 protected:

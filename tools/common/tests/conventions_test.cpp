@@ -25,6 +25,8 @@ const ToolCase kTools[] = {
     {"kit", fs::path(KIT_BINARY_DIR) / "tools/kit/kit"},
 };
 
+void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The command names that `TOOL help` lists under "commands:".

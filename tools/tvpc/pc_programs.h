@@ -1,0 +1,8 @@
+// The programs that come with a fresh PC's Windows directory: Program Manager and Notepad.
+#pragma once
+
+#include <filesystem>
+
+// Copies them into the Windows directory of the PC in DIR. Throws std::runtime_error naming the
+// program that cannot be found or copied.
+void installPcPrograms(const std::filesystem::path& dir);
