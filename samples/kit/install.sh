@@ -38,7 +38,8 @@ shot 1-destination.png
 
 # The copy (one file per 100-millisecond tick) and the program-group step run by themselves:
 # pictures are taken while they run, and one of each is kept. The dialog on the screen is told
-# by its template: FILECOPY for the copy, InstDosWinClass for the progress window.
+# by its template: FILECOPY for the copy, InstDosWinClass for the progress window. The script's
+# groups open README.TXT as they start, in Notepad: its picture is kept, and it is closed.
 shown_dialog() {
     "$tvpc" windows "$pc_dir" | awk 'NR > 1 && $3 != "-" && $5 == "visible" { print $3; exit }'
 }
@@ -46,6 +47,10 @@ n=0
 while [ $n -lt 2000 ]; do
     d=$(shown_dialog)
     case "$d" in
+    NOTEPAD)
+        [ -e "$out/2-readme.png" ] || shot 2-readme.png
+        "$tvpc" close "$pc_dir" NOTEPAD --timeout 0 || true  # it may be closing already
+        ;;
     FILECOPY) "$tvpc" shot "$pc_dir" "$out/copy-$n.png" ;;
     InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
     ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
@@ -63,6 +68,13 @@ wait_for REBOOTDLG
 shot 4-restart.png
 "$tvpc" click "$pc_dir" REBOOTDLG 2
 "$tvpc" wait "$pc_dir" --timeout 60
+
+echo "== the group's Read Me item, double-clicked"
+"$tvpc" start "$pc_dir" "TV Player" "Read Me" >/dev/null
+wait_for "README.TXT - Notepad"
+shot 5-readme.png
+"$tvpc" close "$pc_dir" NOTEPAD
+"$tvpc" wait "$pc_dir" --timeout 20
 
 echo "== files installed"
 (cd "$pc_dir/c" && ls -l TVPLAYER WINDOWS/PLAYER.DRV WINDOWS/SYSTEM/MPEG.VXD 2>&1 | sed 's/^/  /')

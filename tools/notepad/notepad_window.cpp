@@ -3,6 +3,7 @@
 #include "notepad_ids.h"
 
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/user.h"
 
@@ -59,6 +60,9 @@ INT_PTR CALLBACK notepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         return TRUE;
+    case WM_CTLCOLORSTATIC:
+        // The text lies on white, as in an edit window.
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
         return TRUE;

@@ -91,6 +91,30 @@ TEST_F(PcCommands, RefusesAFolderThatIsNoPc) {
     EXPECT_NE(readHostFile(pc_.root() / "e.txt").find("is not a PC folder"), std::string::npos);
 }
 
+// A text file's item opens in the PC's Notepad, as WIN.INI [Extensions] of a fresh PC says.
+TEST_F(PcCommands, ATextFilesItemShowsTheTextInNotepad) {
+    fs::copy_file(KIT_NOTEPAD_PROGRAM, pc_.host("C:\\WINDOWS\\NOTEPAD.EXE"));
+    fs::create_directories(pc_.host("C:\\TV"));
+    writeHostFile(pc_.host("C:\\TV\\README.TXT"), "TV Card\r\n\r\nThe notes of the kit.\r\n");
+    progman::CommandInterpreter progman;
+    ASSERT_TRUE(progman.execute("[CreateGroup(TV Kit)][AddItem(C:\\TV\\README.TXT,Read Me)]").acknowledged);
+
+    Run run = start("TV Kit", "Read Me");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string dir = "'" + pc_.root().string() + "'";
+    Run text = pc("text " + dir + " 'README.TXT - Notepad' 15 --timeout 20");
+    EXPECT_EQ(text.exitCode, 0) << text.errors;
+    EXPECT_EQ(text.out, "TV Card\r\n\r\nThe notes of the kit.\r\n\n");
+    // Down scrolls the view by a line.
+    EXPECT_EQ(pc("key " + dir + " Down").exitCode, 0);
+    std::string scrolled;
+    for (int tries = 0; tries < 100 && scrolled != "\r\nThe notes of the kit.\r\n\n"; ++tries)
+        scrolled = pc("text " + dir + " NOTEPAD 15").out;
+    EXPECT_EQ(scrolled, "\r\nThe notes of the kit.\r\n\n");
+    EXPECT_EQ(pc("close " + dir + " NOTEPAD").exitCode, 0);
+    EXPECT_TRUE(platform::process::waitForNoPrograms(std::chrono::seconds(20)));
+}
+
 TEST_F(PcCommands, StartsAnItemAsADoubleClickDoes) {
     fs::create_directories(pc_.host("C:\\TV"));
     fs::copy_file(KIT_TEST_PROGRAM, pc_.host("C:\\TV\\PLAYER.EXE"));
