@@ -40,17 +40,25 @@ shot 1-destination.png
 # pictures are taken while they run, and one of each is kept. The dialog on the screen is told
 # by its template: FILECOPY for the copy, InstDosWinClass for the progress window. The script's
 # groups open README.TXT as they start, in Notepad: its picture is kept, and it is closed.
+
+# The dialog on top of the others in a listing of tvpc windows, Notepad aside.
 shown_dialog() {
-    "$tvpc" windows "$pc_dir" | awk 'NR > 1 && $3 != "-" && $5 == "visible" { print $3; exit }'
+    awk 'NR > 1 && $3 != "-" && $3 != "NOTEPAD" && $5 == "visible" { print $3; exit }' <<<"$1"
+}
+# Closes every Notepad window of a listing, by handle; one may be closing already.
+close_notepads() {
+    for handle in $(awk 'NR > 1 && $3 == "NOTEPAD" { print $1 }' <<<"$1"); do
+        "$tvpc" close "$pc_dir" "$handle" --timeout 0 2>/dev/null || true
+    done
 }
 n=0
 while [ $n -lt 2000 ]; do
-    d=$(shown_dialog)
-    case "$d" in
-    NOTEPAD)
+    listing=$("$tvpc" windows "$pc_dir")
+    if grep -q ' NOTEPAD ' <<<"$listing"; then
         [ -e "$out/2-readme.png" ] || shot 2-readme.png
-        "$tvpc" close "$pc_dir" NOTEPAD --timeout 0 || true  # it may be closing already
-        ;;
+        close_notepads "$listing"
+    fi
+    case "$(shown_dialog "$listing")" in
     FILECOPY) "$tvpc" shot "$pc_dir" "$out/copy-$n.png" ;;
     InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
     ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
@@ -67,6 +75,7 @@ rm -f "$out"/copy-*.png "$out"/progress-*.png
 wait_for REBOOTDLG
 shot 4-restart.png
 "$tvpc" click "$pc_dir" REBOOTDLG 2
+close_notepads "$("$tvpc" windows "$pc_dir")"
 "$tvpc" wait "$pc_dir" --timeout 60
 
 echo "== the group's Read Me item, double-clicked"

@@ -35,20 +35,31 @@ shot 1-path-and-group.png
 
 # The deletion (one file per 100-millisecond tick) and the program-group step run by themselves:
 # pictures are taken while they run, and one of each is kept. The dialog on the screen is told
-# by its height: the deletion dialog is the tallest, the progress window the flattest.
-dialog_height() {
-    "$tvpc" windows "$pc_dir" | awk '$2 == "#32770" && $4 == "visible" { split($5, r, /[,-]/); print r[4] - r[2]; exit }'
+# by its template: FILEDEL for the deletion, InstDosWinClass for the progress window. The
+# groups' UNEXEC entries open README.TXT in Notepad as they start: it is closed.
+
+# The dialog on top of the others in a listing of tvpc windows, Notepad aside.
+shown_dialog() {
+    awk 'NR > 1 && $3 != "-" && $3 != "NOTEPAD" && $5 == "visible" { print $3; exit }' <<<"$1"
+}
+# Closes every Notepad window of a listing, by handle; one may be closing already.
+close_notepads() {
+    for handle in $(awk 'NR > 1 && $3 == "NOTEPAD" { print $1 }' <<<"$1"); do
+        "$tvpc" close "$pc_dir" "$handle" --timeout 0 2>/dev/null || true
+    done
 }
 n=0
 while [ $n -lt 2000 ]; do
-    h=$(dialog_height)
-    if [ -n "$h" ] && [ "$h" -gt 150 ]; then
-        "$tvpc" shot "$pc_dir" "$out/delete-$n.png"
-    elif [ -n "$h" ] && [ "$h" -lt 100 ]; then
-        "$tvpc" shot "$pc_dir" "$out/progress-$n.png"
-    elif [ -n "$h" ] && ls "$out"/progress-*.png >/dev/null 2>&1; then
-        break
+    listing=$("$tvpc" windows "$pc_dir")
+    if grep -q ' NOTEPAD ' <<<"$listing"; then
+        [ -e "$out/2-readme.png" ] || shot 2-readme.png
+        close_notepads "$listing"
     fi
+    case "$(shown_dialog "$listing")" in
+    FILEDEL) "$tvpc" shot "$pc_dir" "$out/delete-$n.png" ;;
+    InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
+    ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
+    esac
     n=$((n + 1))
 done
 shopt -s nullglob
@@ -61,6 +72,7 @@ rm -f "$out"/delete-*.png "$out"/progress-*.png
 wait_for EXITDLG
 shot 4-exit.png
 "$tvpc" click "$pc_dir" EXITDLG 2
+close_notepads "$("$tvpc" windows "$pc_dir")"
 "$tvpc" wait "$pc_dir" --timeout 60
 
 echo "== what is left of the installation"
