@@ -211,9 +211,9 @@ TEST_F(Sequence, TheRestartFollowsTheRecordAndTheAnswer)
         EXPECT_FALSE(registryKeyExists("SOFTWARE\\Tavel\\TV Player"));
         EXPECT_TRUE(registryKeyExists("SOFTWARE\\Tavel")) << "a parent the record did not name";
         std::string log = events().substr(eventsBefore);
-        EXPECT_EQ(log.find("exitwindows") != std::string::npos, c.restart) << log;
+        EXPECT_EQ(log.find("restart requested by") != std::string::npos, c.restart) << log;
         if (c.restart) {
-            EXPECT_NE(log.find("flags 0x00000002"), std::string::npos) << log;
+            EXPECT_NE(log.find("): reboot\n"), std::string::npos) << log;
         }
     }
 }
