@@ -17,7 +17,7 @@ const Term kTerms[] = {
 const Command kCommands[] = {
     {"init", cmdInit, "DIR", "make a new PC in a folder",
      "Makes the folder DIR into a fresh PC: drive C: with the Windows directory and its system files as a "
-     "fresh Windows 95 has them, an empty drive A:, an empty registry and Program Manager.",
+     "fresh Windows 95 has them, an empty drive A:, an empty registry, Program Manager and Notepad.",
      {{"--screen", "WxH", "the screen size: 640x480 (default), 800x600 or 1024x768"},
       {"--korean", nullptr, "a Korean Windows: WIN.INI [intl] sLanguage=kor"},
       {"--codepage", "N", "the ANSI code page of the PC's text: 949 (default) or 1252"},

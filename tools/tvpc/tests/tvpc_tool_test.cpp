@@ -26,7 +26,14 @@ protected:
         ASSERT_TRUE(mkdtemp(pattern.data()));
         dir_ = pattern;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        // A program that a failed test left running ends before its PC goes.
+        if (fs::exists(dir_ / "PC/pc.ini")) {
+            pc("close PC NOTEPAD --timeout 0");
+            pc("wait PC --timeout 20");
+        }
+        fs::remove_all(dir_);
+    }
 
     struct Run {
         int exitCode;
@@ -162,6 +169,42 @@ TEST_F(PcTool, ShotToStandardOutput) {
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+// Windows are listed with every name they can be called by, and found by each of them; a name
+// that no window has is answered with that list.
+TEST_F(PcTool, WindowsAreListedAndFoundByEveryName) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
+    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+
+    Run list = pc("windows PC");
+    ASSERT_EQ(list.exitCode, 0) << list.errors;
+    EXPECT_EQ(list.out.rfind("HANDLE      CLASS   TEMPLATE  OWNER  SHOWN    RECTANGLE", 0), 0u) << list.out;
+    std::size_t row = list.out.find("\n0x");
+    ASSERT_NE(row, std::string::npos) << list.out;
+    const std::string handle = list.out.substr(row + 1, 10);
+    EXPECT_NE(list.out.find(handle + "  #32770  NOTEPAD   -      visible"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"Untitled - Notepad\"\n"), std::string::npos) << list.out;
+
+    for (const std::string& name : {handle, std::string("untitled - notepad"), std::string("notepad"), std::string("#32770")}) {
+        SCOPED_TRACE(name);
+        Run found = pc("text PC '" + name + "'");
+        EXPECT_EQ(found.exitCode, 0) << found.errors;
+        EXPECT_EQ(found.out.rfind("Untitled - Notepad\n", 0), 0u) << found.out;
+    }
+    Run missing = pc("click PC NOSUCHWINDOW 1 --timeout 0.2");
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.errors.find("no window \"NOSUCHWINDOW\" appeared within 0.2 s; the windows are:\n  " + handle +
+                                  ", title \"Untitled - Notepad\", class \"#32770\", template \"NOTEPAD\"\n"),
+              std::string::npos)
+        << missing.errors;
+    Run notEdit = pc("type PC notepad 15 foo");
+    EXPECT_EQ(notEdit.exitCode, 1);
+    EXPECT_NE(notEdit.errors.find("control 15 of \"notepad\" is a Static, not an edit"), std::string::npos) << notEdit.errors;
+
+    EXPECT_EQ(pc("close PC " + handle).exitCode, 0);
+    EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
 }
 
 }  // namespace
