@@ -1,43 +1,72 @@
 #include "lz/expand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace platform::lz {
 namespace {
 
-// Decodes the data that follows the header into a flat buffer. The window is the output itself:
-// a match's window position turns into a distance back from the current output byte, and a
-// distance reaching before the first byte reads the blanks that the window started with.
+// Output bytes gathered before a streaming expansion hands them over.
+constexpr std::size_t kHandOverSize = 1 << 16;
+// The most bytes one group can write.
+constexpr std::size_t kMaxGroupOutput = kItemsPerGroup * kMaxMatch;
+
+// Decodes the data that follows the header. The window is the output itself: a match's window
+// position turns into a distance back from the current output byte, and a distance reaching
+// before the first byte reads the blanks that the window started with. The output is either the
+// whole expanded file, or a buffer that is handed over whenever it fills, keeping the last
+// window's worth of bytes for the matches that follow.
 class Decoder {
 public:
+    // Into OUT, which has room for all LENGTH bytes.
     Decoder(Bytes data, std::uint8_t* out, std::size_t length)
-        : in_(data.data()), inEnd_(data.data() + data.size()), base_(out), out_(out), outEnd_(out + length) {}
+        : in_(data.data()), inEnd_(data.data() + data.size()), base_(out), out_(out), bufferEnd_(out + length),
+          length_(length) {}
+
+    // Into a buffer of our own, handed to SINK piece by piece.
+    Decoder(Bytes data, std::size_t length, const ExpandSink& sink)
+        : in_(data.data()), inEnd_(data.data() + data.size()), buffer_(kWindowSize + kHandOverSize + kMaxGroupOutput),
+          base_(buffer_.data()), out_(base_), bufferEnd_(base_ + buffer_.size()), length_(length), sink_(&sink) {}
 
     void run() {
-        while (out_ < outEnd_) {
+        while (written() < length_) {
+            if (sink_ && static_cast<std::size_t>(bufferEnd_ - out_) < kMaxGroupOutput) handOver();
             if (in_ == inEnd_) truncated();
             unsigned control = *in_++;
-            if (inEnd_ - in_ >= static_cast<std::ptrdiff_t>(kItemsPerGroup * 2) &&
-                outEnd_ - out_ >= static_cast<std::ptrdiff_t>(kItemsPerGroup * kMaxMatch))
+            if (inEnd_ - in_ >= static_cast<std::ptrdiff_t>(kItemsPerGroup * 2) && left() >= kMaxGroupOutput &&
+                bufferEnd_ - out_ >= static_cast<std::ptrdiff_t>(kMaxGroupOutput))
                 fullGroup(control);
             else
                 lastGroups(control);
         }
-        std::size_t left = static_cast<std::size_t>(inEnd_ - in_);
-        if (left > kMaxGroupSize)
+        if (sink_) handOver();
+        std::size_t extra = static_cast<std::size_t>(inEnd_ - in_);
+        if (extra > kMaxGroupSize)
             throw FormatError(Fault::Overlong, "the data goes on past the recorded length of " +
-                                                   std::to_string(length()) + " bytes (" + std::to_string(left) +
+                                                   std::to_string(length_) + " bytes (" + std::to_string(extra) +
                                                    " bytes left over)");
     }
 
 private:
-    std::size_t length() const { return static_cast<std::size_t>(outEnd_ - base_); }
-    std::size_t written() const { return static_cast<std::size_t>(out_ - base_); }
+    std::size_t written() const { return handedOver_ + static_cast<std::size_t>(out_ - base_); }
+    std::size_t left() const { return length_ - written(); }
+
+    // Hands over the bytes not yet handed over and keeps the last window of them in front.
+    void handOver() {
+        std::size_t fresh = static_cast<std::size_t>(out_ - base_) - kept_;
+        if (fresh == 0) return;
+        (*sink_)(Bytes(base_ + kept_, fresh));
+        std::size_t keep = std::min<std::size_t>(kWindowSize, static_cast<std::size_t>(out_ - base_));
+        std::memmove(base_, out_ - keep, keep);
+        handedOver_ += static_cast<std::size_t>(out_ - base_) - keep;
+        out_ = base_ + keep;
+        kept_ = keep;
+    }
 
     [[noreturn]] void truncated() const {
         throw FormatError(Fault::Truncated, "the data ends after " + std::to_string(written()) + " of " +
-                                                std::to_string(length()) + " bytes");
+                                                std::to_string(length_) + " bytes");
     }
 
     // Distance back from the current output byte to window position POSITION: 1 to 4096.
@@ -70,7 +99,7 @@ private:
 
     // Groups near the end of either side: every item is checked.
     void lastGroups(unsigned control) {
-        for (std::size_t item = 0; item < kItemsPerGroup && out_ < outEnd_; ++item, control >>= 1) {
+        for (std::size_t item = 0; item < kItemsPerGroup && left() > 0; ++item, control >>= 1) {
             if (control & 1) {
                 if (in_ == inEnd_) truncated();
                 *out_++ = *in_++;
@@ -78,10 +107,10 @@ private:
             }
             if (inEnd_ - in_ < 2) truncated();
             auto [distance, count] = readMatch();
-            if (count > static_cast<std::size_t>(outEnd_ - out_))
+            if (count > left())
                 throw FormatError(Fault::Overlong, "a match at byte " + std::to_string(written()) +
                                                        " runs past the recorded length of " +
-                                                       std::to_string(length()) + " bytes");
+                                                       std::to_string(length_) + " bytes");
             copyMatchFromStart(distance, count);
         }
     }
@@ -114,33 +143,51 @@ private:
         out_ += count;
     }
 
-    // A match that may begin in the blanks before the first byte.
+    // A match copied byte by byte, which may begin in the blanks before the first byte. The
+    // buffer holds at least a window behind the output once anything was handed over, so only
+    // a source before the first byte lies before the buffer.
     void copyMatchFromStart(std::size_t distance, std::size_t count) {
-        auto from = static_cast<std::ptrdiff_t>(written()) - static_cast<std::ptrdiff_t>(distance);
+        auto from = (out_ - base_) - static_cast<std::ptrdiff_t>(distance);
         for (std::size_t i = 0; i < count; ++i, ++from) *out_++ = from < 0 ? kWindowFill : base_[from];
     }
 
     const std::uint8_t* in_;
     const std::uint8_t* inEnd_;
+    std::vector<std::uint8_t> buffer_;  // a streaming expansion's output buffer
     std::uint8_t* base_;
     std::uint8_t* out_;
-    std::uint8_t* outEnd_;
+    std::uint8_t* bufferEnd_;
+    std::size_t length_;
+    const ExpandSink* sink_ = nullptr;
+    std::size_t handedOver_ = 0;  // bytes handed over and no longer in front of base_
+    std::size_t kept_ = 0;        // bytes at base_ already handed over, kept as the window
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> expand(Bytes file) {
+// The recorded length, refused before any room is made for it when the data cannot reach it:
+// a damaged header must not cost gigabytes. Each data byte yields at most half a longest match.
+std::size_t checkedLength(Bytes file) {
     Header header = readHeader(file);
-    // Refuse a length that the data cannot reach before making room for it: a damaged header
-    // must not cost gigabytes. Each data byte yields at most half a longest match.
     std::size_t dataSize = file.size() - kHeaderSize;
     if (header.length > dataSize * (kMaxMatch / 2))
         throw FormatError(Fault::Truncated, "the recorded length of " + std::to_string(header.length) +
                                                 " bytes is more than " + std::to_string(dataSize) +
                                                 " bytes of data can hold");
-    std::vector<std::uint8_t> out(header.length);
-    Decoder(file.subspan(kHeaderSize), out.data(), header.length).run();
+    return header.length;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> expand(Bytes file) {
+    std::size_t length = checkedLength(file);
+    std::vector<std::uint8_t> out(length);
+    Decoder(file.subspan(kHeaderSize), out.data(), length).run();
     return out;
+}
+
+std::uint32_t expandTo(Bytes file, const ExpandSink& sink) {
+    std::size_t length = checkedLength(file);
+    Decoder(file.subspan(kHeaderSize), length, sink).run();
+    return static_cast<std::uint32_t>(length);
 }
 
 }  // namespace platform::lz

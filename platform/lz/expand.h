@@ -4,6 +4,7 @@
 #include "lz/format.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform::lz {
@@ -13,5 +14,11 @@ namespace platform::lz {
 // reached, or when it goes on well past it. A few stray bytes after the end are accepted:
 // some compressors close with an unused partial group.
 std::vector<std::uint8_t> expand(Bytes file);
+
+using ExpandSink = std::function<void(Bytes)>;
+
+// Expands FILE as expand does, handing the expanded bytes to SINK in pieces as they are made,
+// with the same checks; returns the expanded length. Memory stays the same whatever the length.
+std::uint32_t expandTo(Bytes file, const ExpandSink& sink);
 
 }  // namespace platform::lz

@@ -150,6 +150,58 @@ TEST(LzCompress, TakesALiteralWhenThatOpensALongerMatch) {
     EXPECT_EQ(compress(data).size(), kHeaderSize + 18 + 5 + 3 + 4);
 }
 
+// --- streams of many blocks: pieces of any size, the window carried across ------------------
+
+// Several compression blocks of program code, prose and runs, so that matches, runs and groups
+// cross every block boundary.
+Data manyBlocks() {
+    Data data = ownImage(300000);
+    data = concat(data, prose(200000));
+    data = concat(data, Data(40000, 0));
+    return concat(data, randomBytes(60000, 8, 4));
+}
+
+Data expandInPieces(const Data& file, std::size_t* largestPiece = nullptr) {
+    Data out;
+    expandTo(file, [&](Bytes piece) {
+        if (largestPiece) *largestPiece = std::max(*largestPiece, piece.size());
+        out.insert(out.end(), piece.begin(), piece.end());
+    });
+    return out;
+}
+
+TEST(LzStream, WritesOfAnySizeMakeTheSameFileAndExpandInPiecesByEveryExpander) {
+    Data data = manyBlocks();
+    Data whole = compress(data, 'x');
+    for (std::size_t piece : {std::size_t{65537}, std::size_t{4093}}) {
+        SCOPED_TRACE(piece);
+        Data streamed;
+        Compressor compressor({'x', static_cast<std::uint32_t>(data.size())},
+                              [&](Bytes bytes) { streamed.insert(streamed.end(), bytes.begin(), bytes.end()); });
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            compressor.write(Bytes(data).subspan(at, std::min(piece, data.size() - at)));
+        compressor.finish();
+        EXPECT_EQ(streamed, whole);
+    }
+    std::size_t largestPiece = 0;
+    EXPECT_EQ(expandInPieces(whole, &largestPiece), data);
+    EXPECT_LE(largestPiece, std::size_t{1} << 17) << "the expansion gathered more than a piece";
+    EXPECT_EQ(testing::expandWithLibmspack(whole), data);
+    if (testing::haveMsexpand()) {
+        EXPECT_EQ(testing::expandWithMsexpand(whole), data);
+    }
+}
+
+TEST(LzStream, AStreamOfAnotherLengthThanAnnouncedIsRefused) {
+    Data data = text("announced");
+    auto sink = [](Bytes) {};
+    Compressor shorter({0, 10}, sink);
+    shorter.write(data);
+    EXPECT_THROW(shorter.finish(), std::logic_error);
+    Compressor longer({0, 5}, sink);
+    EXPECT_THROW(longer.write(data), std::logic_error);
+}
+
 // --- malformed input fails with the reason, never crashes --------------------------------------
 
 Data header(std::uint32_t length, std::uint8_t mode = 'A') {
@@ -188,12 +240,14 @@ TEST(LzExpand, MalformedFilesFailWithTheirReason) {
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            expand(c.file);
-            ADD_FAILURE() << "expanded";
-        } catch (const FormatError& e) {
-            EXPECT_EQ(e.fault(), c.fault);
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        for (bool inPieces : {false, true}) {
+            try {
+                inPieces ? expandInPieces(c.file) : expand(c.file);
+                ADD_FAILURE() << "expanded";
+            } catch (const FormatError& e) {
+                EXPECT_EQ(e.fault(), c.fault);
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            }
         }
     }
 }
