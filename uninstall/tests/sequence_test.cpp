@@ -294,14 +294,49 @@ TEST_F(Sequence, LongPathsAndNamesAreCutToTheFieldsThatHoldThem)
     record.replace(record.find("PATH=C:\\TVPLAYER"), 16, "PATH=" + longPath);
     record.replace(record.find("NAME=TV Player"), 14, "NAME=" + longName);
     installByHand(record);
+    const std::string typed = "C:\\" + std::string(140, 'T');
+    bool typing = false;
     run({{"EXECPATH",
           [&](HWND dialog) {
-              EXPECT_EQ(dialogText(dialog, IDC_PATH), longPath.substr(0, 127));
-              EXPECT_EQ(dialogText(dialog, IDC_GROUP), longName.substr(0, 127));
+              if (!typing) {
+                  EXPECT_EQ(dialogText(dialog, IDC_PATH), longPath.substr(0, 127));
+                  EXPECT_EQ(dialogText(dialog, IDC_GROUP), longName.substr(0, 127));
+                  platform::automation::type(platform::automation::findWindow("EXECPATH", 0), IDC_PATH, typed);
+                  typing = true;
+                  return false;
+              }
+              EXPECT_EQ(dialogText(dialog, IDC_PATH), typed.substr(0, 127));
               PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
               return true;
           }}});
     EXPECT_TRUE(recordExists());
+}
+
+}  // namespace
+
+namespace {
+
+class KoreanSequence : public uninstall_testing::UninstallTest {
+protected:
+    KoreanSequence() : UninstallTest(options()) {}
+    static platform::PcOptions options()
+    {
+        platform::PcOptions o;
+        o.korean = true;
+        return o;
+    }
+};
+
+// In Korean mode the path dialog and the progress window are the Korean templates.
+TEST_F(KoreanSequence, UsesTheKoreanTemplates)
+{
+    CreateDirectoryA("C:\\TVPLAYER", nullptr);
+    write("C:\\TVPLAYER\\_UNSETUP.INI", "[GROUP]\r\nPATH=C:\\TVPLAYER\r\nNAME=TV Player\r\n");
+    ASSERT_TRUE(progman::GroupStore().create("TV Player").has_value());
+    run({{"HEXECPATH", uninstall_testing::press(IDOK)}});
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "HInstDosWinClass"), seen.end());
+    EXPECT_FALSE(progman::GroupStore().find("TV Player").has_value());
+    EXPECT_FALSE(exists("C:\\TVPLAYER"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ inline std::function<bool(HWND)> enterPathAndGroup(std::string path, std::string
 class UninstallTest : public kit_testing::AnsweringTest {
 protected:
     explicit UninstallTest(platform::PcOptions options = {})
-        : AnsweringTest(options, "C:\\WINDOWS\\_UNSETUP.EXE", {"FILEDEL", "InstDosWinClass"})
+        : AnsweringTest(options, "C:\\WINDOWS\\_UNSETUP.EXE", {"FILEDEL", "InstDosWinClass", "HInstDosWinClass"})
     {
         std::filesystem::copy_file(KIT_UNSETUP_PROGRAM, host("C:\\WINDOWS\\_UNSETUP.EXE"));
         std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
