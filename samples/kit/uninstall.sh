@@ -94,5 +94,5 @@ for f in WINDOWS/WIN.INI WINDOWS/SYSTEM.INI CONFIG.SYS AUTOEXEC.BAT; do
         diff --label "before/$f" --label "after/$f" <(cat -A "$before/$(basename $f)") <(cat -A "$pc_dir/c/$f") | sed 's/^/    /' || true
     fi
 done
-echo "== other files of drive C: that were not there before the installation"
+echo "== files of drive C: written since the installation began (made, or changed and put back)"
 (cd "$pc_dir/c" && find . -newer "$before" -type f | sed 's|^\./|  C:\\|; s|/|\\|g' | sort)
