@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -20,73 +19,105 @@ std::runtime_error fileError(const char* what, const fs::path& file, int error) 
     return std::runtime_error(std::string(what) + " '" + file.string() + "': " + std::strerror(error));
 }
 
-// A temporary file beside the target, removed again unless committed.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const fs::path& target) : target_(target) {
-        fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0) throw fileError("cannot write", target_, errno);
-        path_ = pattern;
-    }
-    ~TemporaryFile() {
-        if (fd_ >= 0) close(fd_);
-        if (!committed_) unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void write(std::span<const std::uint8_t> data) {
-        while (!data.empty()) {
-            ssize_t n = ::write(fd_, data.data(), data.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw fileError("cannot write", target_, errno);
-            data = data.subspan(static_cast<std::size_t>(n));
-        }
-    }
-
-    // Gives the file the usual permissions, and its content the target's name.
-    void commit() {
-        mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) throw fileError("cannot write", target_, errno);
-        int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) throw fileError("cannot write", target_, errno);
-        if (rename(path_.c_str(), target_.c_str()) != 0) throw fileError("cannot write", target_, errno);
-        committed_ = true;
-    }
-
-private:
-    fs::path target_;
-    fs::path path_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
-std::vector<std::uint8_t> readStream(std::FILE* in, const char* name) {
-    std::vector<std::uint8_t> data;
-    std::uint8_t buffer[64 * 1024];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, in)) data.insert(data.end(), buffer, buffer + n);
-    if (std::ferror(in)) throw std::runtime_error(std::string("cannot read ") + name + ": " + std::strerror(errno));
-    return data;
-}
-
-void writeStream(std::FILE* out, const char* name, std::span<const std::uint8_t> data) {
-    if (std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fflush(out) != 0)
-        throw std::runtime_error(std::string("cannot write ") + name + ": " + std::strerror(errno));
-}
-
 }  // namespace
 
-std::vector<std::uint8_t> readInput(const std::string& name) {
-    return name == "-" ? readStream(stdin, "standard input") : readHostFile(name);
+ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) throw fileError("cannot write", target_, errno);
+    path_ = pattern;
 }
 
+ReplacementFile::~ReplacementFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_) unlink(path_.c_str());
+}
+
+void ReplacementFile::write(std::span<const std::uint8_t> data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd_, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fileError("cannot write", target_, errno);
+        data = data.subspan(static_cast<std::size_t>(n));
+    }
+}
+
+void ReplacementFile::commit() {
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) throw fileError("cannot write", target_, errno);
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) throw fileError("cannot write", target_, errno);
+    if (rename(path_.c_str(), target_.c_str()) != 0) throw fileError("cannot write", target_, errno);
+    committed_ = true;
+}
+
+Input::Input(const std::string& name) : name_(name) {
+    if (name == "-") {
+        fd_ = 0;
+        name_ = "standard input";
+    } else {
+        std::error_code error;
+        if (fs::is_directory(name, error)) throw std::runtime_error("cannot read '" + name + "': it is a folder");
+        fd_ = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw fileError("cannot read", name, errno);
+        name_ = "'" + name + "'";
+    }
+    struct stat status {};
+    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) length_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+Input::~Input() {
+    if (fd_ > 0) close(fd_);
+}
+
+std::size_t Input::read(std::span<std::uint8_t> buffer) {
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) throw std::runtime_error("cannot read " + name_ + ": " + std::strerror(errno));
+    }
+}
+
+std::vector<std::uint8_t> Input::readAll() {
+    std::vector<std::uint8_t> data;
+    std::size_t chunk = length_ ? static_cast<std::size_t>(*length_) + 1 : std::size_t{1} << 16;
+    for (;;) {
+        std::size_t have = data.size();
+        data.resize(have + chunk);
+        std::size_t n = read(std::span(data).subspan(have));
+        data.resize(have + n);
+        if (n == 0) return data;
+        chunk = std::max<std::size_t>(chunk, std::size_t{1} << 16);
+    }
+}
+
+Output::Output(const std::string& name) {
+    if (name != "-") file_ = std::make_unique<ReplacementFile>(name);
+}
+
+void Output::write(std::span<const std::uint8_t> data) {
+    if (file_) return file_->write(data);
+    while (!data.empty()) {
+        ssize_t n = ::write(1, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
+        data = data.subspan(static_cast<std::size_t>(n));
+    }
+}
+
+void Output::commit() {
+    if (file_) file_->commit();
+}
+
+std::vector<std::uint8_t> readInput(const std::string& name) { return Input(name).readAll(); }
+
 void writeOutput(const std::string& name, std::span<const std::uint8_t> data) {
-    if (name == "-") writeStream(stdout, "standard output", data);
-    else writeHostFileAtomically(name, data);
+    Output output(name);
+    output.write(data);
+    output.commit();
 }
 
 void refuseSameFile(const std::string& in, const std::string& out) {
@@ -99,21 +130,10 @@ void refuseSameFile(const std::string& in, const std::string& out) {
         throw std::runtime_error("'" + in + "' and '" + out + "' are the same file; the output would replace the input");
 }
 
-std::vector<std::uint8_t> readHostFile(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_directory(file, error)) throw std::runtime_error("cannot read '" + file.string() + "': it is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw fileError("cannot read", file, errno);
-    std::vector<std::uint8_t> data;
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        data.insert(data.end(), buffer, buffer + in.gcount());
-    if (in.bad()) throw fileError("cannot read", file, errno);
-    return data;
-}
+std::vector<std::uint8_t> readHostFile(const fs::path& file) { return Input(file.string()).readAll(); }
 
 void writeHostFileAtomically(const fs::path& file, std::span<const std::uint8_t> data) {
-    TemporaryFile temporary(file);
+    ReplacementFile temporary(file);
     temporary.write(data);
     temporary.commit();
 }

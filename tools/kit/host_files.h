@@ -1,9 +1,11 @@
-// Whole host files for the kit's commands: read at once, written so that a failure never leaves
-// a partial file behind.
+// Host files for the kit's commands: read whole or a piece at a time, and written so that a
+// failure never leaves a partial file behind. The name "-" stands for the standard streams.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,7 +19,60 @@ std::vector<std::uint8_t> readHostFile(const std::filesystem::path& file);
 // FILE. Throws std::runtime_error naming FILE on failure, with FILE untouched.
 void writeHostFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> data);
 
-// The same, where the name "-" stands for standard input and standard output.
+// A file written beside TARGET under a temporary name, that takes TARGET's name on commit and is
+// removed when dropped before that. Throws std::runtime_error naming TARGET on failure.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const std::filesystem::path& target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void write(std::span<const std::uint8_t> data);
+    // Gives the file the usual permissions, and its content the target's name.
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// A command's input, read a piece at a time: standard input for "-", otherwise a host file.
+class Input {
+public:
+    explicit Input(const std::string& name);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // The length, when the input is a file whose length is known before reading.
+    std::optional<std::uint64_t> length() const { return length_; }
+    // Reads up to BUFFER's size; 0 at the end. Throws std::runtime_error naming the input.
+    std::size_t read(std::span<std::uint8_t> buffer);
+    // Everything that is left.
+    std::vector<std::uint8_t> readAll();
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    int fd_;
+    std::optional<std::uint64_t> length_;
+};
+
+// A command's output: standard output for "-", otherwise a replacement file for the named one.
+class Output {
+public:
+    explicit Output(const std::string& name);
+    void write(std::span<const std::uint8_t> data);
+    void commit();
+
+private:
+    std::unique_ptr<ReplacementFile> file_;  // none for standard output
+};
+
+// The whole of an input, and an output written at once.
 std::vector<std::uint8_t> readInput(const std::string& name);
 void writeOutput(const std::string& name, std::span<const std::uint8_t> data);
 

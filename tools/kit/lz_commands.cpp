@@ -1,3 +1,4 @@
+// kit compress and kit expand: a piece at a time, so that a file of any size costs the same memory.
 #include "commands.h"
 #include "host_files.h"
 
@@ -12,21 +13,44 @@ namespace {
 namespace fs = std::filesystem;
 namespace lz = platform::lz;
 
+constexpr std::size_t kPieceSize = 1 << 20;
+
+// Compresses an input whose length is known before reading; the length goes into the header.
+void compressFile(kit::Input& input, std::uint64_t length, char missing, kit::Output& output) {
+    lz::Compressor compressor({missing, static_cast<std::uint32_t>(length)},
+                              [&output](lz::Bytes bytes) { output.write(bytes); });
+    std::vector<std::uint8_t> piece(kPieceSize);
+    std::uint64_t left = length;
+    while (std::size_t n = input.read(piece)) {
+        if (n > left) throw std::runtime_error(input.name() + " grew while it was read");
+        left -= n;
+        compressor.write(lz::Bytes(piece.data(), n));
+    }
+    if (left != 0) throw std::runtime_error(input.name() + " shrank while it was read");
+    compressor.finish();
+}
+
 }  // namespace
 
 int cmdCompress(const Invocation& invocation) {
     const std::string& in = invocation.arg(0);
     const std::string& out = invocation.arg(1);
     kit::refuseSameFile(in, out);
-    std::vector<std::uint8_t> data = kit::readInput(in);
-    std::vector<std::uint8_t> packed;
+    kit::Input input(in);
+    // From standard input the original name is unknown, and the header keeps no letter of it.
+    char missing = in == "-" ? '\0' : lz::missingCharacter(fs::path(in).filename().string());
     try {
-        // From standard input the original name is unknown, and the header keeps no letter of it.
-        packed = lz::compress(data, in == "-" ? '\0' : lz::missingCharacter(fs::path(in).filename().string()));
+        kit::Output output(out);
+        if (auto length = input.length()) {
+            lz::checkCompressibleLength(*length);
+            compressFile(input, *length, missing, output);
+        } else {
+            output.write(lz::compress(input.readAll(), missing));
+        }
+        output.commit();
     } catch (const std::length_error& e) {
-        throw std::runtime_error("'" + in + "': " + e.what());
+        throw std::runtime_error(input.name() + ": " + e.what());
     }
-    kit::writeOutput(out, packed);
     return 0;
 }
 
@@ -35,12 +59,12 @@ int cmdExpand(const Invocation& invocation) {
     const std::string& out = invocation.arg(1);
     kit::refuseSameFile(in, out);
     std::vector<std::uint8_t> packed = kit::readInput(in);
-    std::vector<std::uint8_t> data;
+    kit::Output output(out);
     try {
-        data = lz::expand(packed);
+        lz::expandTo(packed, [&output](lz::Bytes bytes) { output.write(bytes); });
     } catch (const lz::FormatError& e) {
         throw std::runtime_error("cannot expand '" + in + "': " + e.what());
     }
-    kit::writeOutput(out, data);
+    output.commit();
     return 0;
 }

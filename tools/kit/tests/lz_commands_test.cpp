@@ -67,7 +67,8 @@ protected:
 };
 
 TEST_F(KitTool, CompressedFilesExpandAgainHereAndWithLibmspack) {
-    std::string original = readFile("/proc/self/exe").substr(0, 200000);
+    // More than one piece of reading and several blocks of compression.
+    std::string original = readFile("/proc/self/exe").substr(0, 1300000);
     writeFile(path("PLAYER.DRV"), original);
     ASSERT_EQ(kit("compress " + quoted("PLAYER.DRV") + " " + quoted("PLAYER.DR_")).exitCode, 0);
     std::string packed = readFile(path("PLAYER.DR_"));
