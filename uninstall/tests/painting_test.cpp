@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -120,16 +121,22 @@ protected:
         ReleaseDC(dialog, dc);
         return width;
     }
-    static bool showsMagenta(HWND dialog)
+    // Width of the magenta text in the bar, against the width that TEXT has in the dialog's font.
+    static std::pair<int, int> percentWidths(HWND dialog, const char* text)
     {
         RECT inside = barInside(dialog);
         HDC dc = GetDC(dialog);
-        bool found = false;
-        for (int y = inside.top; y < inside.bottom && !found; ++y)
-            for (int x = inside.left; x < inside.right && !found; ++x)
-                found = GetPixel(dc, x, y) == kMagenta;
+        Box magenta;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (GetPixel(dc, x, y) == kMagenta)
+                    magenta.add(x, y);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+        SelectObject(dc, previous);
         ReleaseDC(dialog, dc);
-        return found;
+        return {magenta.right - magenta.left + 1, size.cx};
     }
 };
 
@@ -166,27 +173,30 @@ TEST_F(DialogPainting, TheBarShowsEachDeletedFileAndIsFullWithTheLast)
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
         write(std::string("C:\\TVPLAYER\\") + name, name);
     std::map<int, int> widths;  // files deleted -> black run
-    bool magentaAtEnd = false;
+    std::map<int, std::pair<int, int>> percents;  // files deleted -> magenta width, text width
     int fullWidth = 0;
     std::string shownFile;
     std::string shownAction;
+    const char* const texts[] = {"", "33 %", "66 %", "100 %"};
     run({{"EXECPATH", press(IDOK)},
          {"FILEDEL", [&](HWND dialog) {
               int done = uninstall.filesDeleted;
               if (done > 0 && !widths.count(done)) {
                   widths[done] = blackRun(dialog);
+                  percents[done] = percentWidths(dialog, texts[done]);
                   RECT inside = barInside(dialog);
                   fullWidth = inside.right - inside.left;
-                  magentaAtEnd = showsMagenta(dialog);
                   shownFile = dialogText(dialog, IDC_FILE);
                   shownAction = dialogText(dialog, IDC_ACTION);
               }
               return done == 3;
           }}});
     ASSERT_EQ(widths.size(), 3u);
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(widths[k], fullWidth * k / 3) << k << " of 3";
-    EXPECT_TRUE(magentaAtEnd) << "the percentage";
+        // The drawn text is as wide as its percentage, within the glyphs' side bearings.
+        EXPECT_NEAR(percents[k].first, percents[k].second, 3) << texts[k];
+    }
     EXPECT_EQ(shownFile, "C:\\TVPLAYER\\C.TXT");
     EXPECT_EQ(shownAction, "Deleting...");
 }
