@@ -2,6 +2,7 @@
 
 #include "kernel/attributes.h"
 #include "kernel/hooks.h"
+#include "kernel/pc.h"
 #include "kernel/share_locks.h"
 #include "profile/profile_file.h"
 #include "win/kernel.h"
@@ -161,8 +162,17 @@ ProfileStore::Cached ProfileStore::cached(const fs::path& host, const Signature&
     return {found->second.document, !found->second.recent};
 }
 
+std::shared_ptr<HeldWrites> ProfileStore::boardLocked() {
+    const Pc& pc = Pc::current();
+    if (!board_ || boardRoot_ != pc.root().native()) {
+        board_ = std::make_shared<HeldWrites>(pc.runFolder());
+        boardRoot_ = pc.root().native();
+    }
+    return board_;
+}
+
 std::shared_ptr<const IniDocument> ProfileStore::pendingDocument(const fs::path& host, int codePage,
-                                                                 fs::path& heldFolder) {
+                                                                 fs::path& heldFolder, bool& anyHeld) {
     std::unique_lock guard(lock_);
     if (pending_ && pending_->host == host) {
         if (pending_->codePage == codePage) {
@@ -173,13 +183,18 @@ std::shared_ptr<const IniDocument> ProfileStore::pendingDocument(const fs::path&
     if (pending_) {
         heldFolder = pending_->host.parent_path();
     }
+    anyHeld = boardLocked()->anyHeld();
     return nullptr;
 }
 
 std::shared_ptr<const IniDocument> ProfileStore::load(const fs::path& host, int codePage, DWORD& error) {
     fs::path heldFolder;
-    if (std::shared_ptr<const IniDocument> held = pendingDocument(host, codePage, heldFolder)) {
+    bool anyHeld = true;
+    if (std::shared_ptr<const IniDocument> held = pendingDocument(host, codePage, heldFolder, anyHeld)) {
         return held;
+    }
+    if (!anyHeld) {
+        return loadFromDisk(host, codePage, error);  // no program holds writes: the file is as it is
     }
     const fs::path folder = host.parent_path();
     if (folder == heldFolder) {
@@ -290,6 +305,8 @@ bool ProfileStore::startPending(const fs::path& host, int codePage, DWORD& error
 
     std::unique_lock guard(lock_);
     writePendingLocked(guard);  // another thread's, if one came in between
+    pending->board = boardLocked();
+    pending->board->held();
     pending_ = std::move(pending);
     hasPending_ = true;
     startWriter();
@@ -304,6 +321,7 @@ void ProfileStore::releasePendingLocked(const Signature* written) {
         ::fsync(pending->folder);  // the rename itself survives a crash
         keepLocked(pending->host, *written, pending->document, true);
     }
+    pending->board->letGo();
     ::close(pending->folder);
     pendingChanged_.notify_all();
 }

@@ -10,9 +10,11 @@
 // A run of writes to one file is put on disk as a whole, not once per write (a program that copies
 // a long section key by key would otherwise rewrite the whole file for every key):
 //  - From its first write until the file holds them all, this process holds the file's folder
-//    locked for writing. Profile readers and writers of every other process take that lock before
-//    they look at a file of the folder, so none of them ever reads the file without the writes;
-//    they wait while a run goes on.
+//    locked for writing, and counts itself on the PC's board of held writes (see HeldWrites).
+//    Profile writers of every other process take that lock before they look at a file of the
+//    folder, and so do readers while the board counts any run, so none of them ever reads the
+//    file without the writes; they wait while a run goes on. A reader that finds the board empty
+//    looks at the file alone.
 //  - Each write is on disk at the latest kWriteBehind after it was made, plus the time to write
 //    the file; sooner when this process writes to another file, uses any path of the PC through
 //    the file functions (so its own file, directory and start-up calls see the writes), leaves
@@ -23,6 +25,7 @@
 // This process's own reads of the file see every write at once.
 #pragma once
 
+#include "profile/held_writes.h"
 #include "profile/ini_document.h"
 
 #include "win/types.h"
@@ -104,13 +107,15 @@ private:
         std::uint64_t writtenGeneration = 0;          // the change that the file on disk holds
         Signature written;                            // the file as last written
         bool writing = false;                         // the writer thread writes it now
+        std::shared_ptr<HeldWrites> board;            // where the run is counted
     };
 
     static std::optional<Signature> signatureOf(const std::filesystem::path& host, int codePage, DWORD& error);
     Cached cached(const std::filesystem::path& host, const Signature& signature);
     std::shared_ptr<const IniDocument> loadFromDisk(const std::filesystem::path& host, int codePage, DWORD& error);
     std::shared_ptr<const IniDocument> pendingDocument(const std::filesystem::path& host, int codePage,
-                                                       std::filesystem::path& heldFolder);
+                                                       std::filesystem::path& heldFolder, bool& anyHeld);
+    std::shared_ptr<HeldWrites> boardLocked();
     bool startPending(const std::filesystem::path& host, int codePage, DWORD& error);
     bool writePendingLocked(std::unique_lock<std::mutex>& guard);
     void releasePendingLocked(const Signature* written);
@@ -130,6 +135,8 @@ private:
     std::map<std::filesystem::path, Entry> entries_;
     std::uint64_t useCounter_ = 0;
     std::unique_ptr<Pending> pending_;
+    std::shared_ptr<HeldWrites> board_;  // of the PC whose root is boardRoot_
+    std::string boardRoot_;
     std::atomic<bool> hasPending_{false};
     std::condition_variable pendingChanged_;
     bool writerStarted_ = false;

@@ -1,4 +1,6 @@
+#include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "profile/held_writes.h"
 #include "win/kernel.h"
 #include "win/profile.h"
 
@@ -363,6 +365,21 @@ TEST(ProfileWriteBehind, AnotherProcessWaitsForTheHeldWritesAndFindsThemOnDisk) 
     ::close(folder);
     EXPECT_EQ(text.substr(0, 25), "[a]\r\nx=1\r\n[b]\r\nk0=v\r\nk1=v");
     EXPECT_NE(text.find("k98=v\r\nk99=v\r\n"), std::string::npos);
+}
+
+// Readers of other programs skip the folder's lock only while no program holds writes: the PC's
+// board counts a run from its first write until it is on disk.
+TEST(ProfileWriteBehind, ThePcsBoardCountsARunUntilItIsOnDisk) {
+    TestPc pc;
+    const platform::profile::HeldWrites board(platform::Pc::current().runFolder());
+    ASSERT_TRUE(board.usable());
+    EXPECT_FALSE(board.anyHeld());
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "x", "1", "BOARD.INI"));
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "y", "2", "BOARD.INI"));
+    EXPECT_TRUE(board.anyHeld());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, "BOARD.INI");  // on disk now
+    EXPECT_FALSE(board.anyHeld());
+    EXPECT_EQ(readHostFile(pc.host("C:\\WINDOWS\\BOARD.INI")), "[a]\r\nx=1\r\ny=2\r\n");
 }
 
 TEST(ProfileWriteBehind, TheFileFunctionsOfTheSameProgramWorkOnTheWrittenFile) {
