@@ -10,20 +10,7 @@ out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 tvpc=$build/tools/tvpc/tvpc
 
-# Waits until the window NAME (title, class or dialog template) exists; the programs run on the
-# real clock, so this polls.
-wait_for() {
-    for _ in $(seq 300); do
-        "$tvpc" text "$pc_dir" "$1" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "no window $1 appeared" >&2
-    exit 1
-}
-shot() {
-    "$tvpc" shot "$pc_dir" "$out/$1"
-    echo "  picture $out/$1"
-}
+. "$here/screens.sh"
 
 "$tvpc" init "$pc_dir" --force >/dev/null
 "$here/stage.sh" "$build" "$pc_dir"
@@ -36,41 +23,7 @@ wait_for EXECPATH
 shot 1-destination.png
 "$tvpc" click "$pc_dir" EXECPATH 1
 
-# The copy (one file per 100-millisecond tick) and the program-group step run by themselves:
-# pictures are taken while they run, and one of each is kept. The dialog on the screen is told
-# by its template: FILECOPY for the copy, InstDosWinClass for the progress window. The script's
-# groups open README.TXT as they start, in Notepad: its picture is kept, and it is closed.
-
-# The dialog on top of the others in a listing of tvpc windows, Notepad aside.
-shown_dialog() {
-    awk 'NR > 1 && $3 != "-" && $3 != "NOTEPAD" && $5 == "visible" { print $3; exit }' <<<"$1"
-}
-# Closes every Notepad window of a listing, by handle; one may be closing already.
-close_notepads() {
-    for handle in $(awk 'NR > 1 && $3 == "NOTEPAD" { print $1 }' <<<"$1"); do
-        "$tvpc" close "$pc_dir" "$handle" --timeout 0 2>/dev/null || true
-    done
-}
-n=0
-while [ $n -lt 2000 ]; do
-    listing=$("$tvpc" windows "$pc_dir")
-    if grep -q ' NOTEPAD ' <<<"$listing"; then
-        [ -e "$out/2-readme.png" ] || shot 2-readme.png
-        close_notepads "$listing"
-    fi
-    case "$(shown_dialog "$listing")" in
-    FILECOPY) "$tvpc" shot "$pc_dir" "$out/copy-$n.png" ;;
-    InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
-    ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
-    esac
-    n=$((n + 1))
-done
-shopt -s nullglob
-copies=("$out"/copy-*.png)
-progress=("$out"/progress-*.png)
-[ ${#copies[@]} -gt 0 ] && mv "${copies[$(( (${#copies[@]} - 1) / 2 ))]}" "$out/2-copy.png" && echo "  picture $out/2-copy.png"
-[ ${#progress[@]} -gt 0 ] && mv "${progress[0]}" "$out/3-progress.png" && echo "  picture $out/3-progress.png"
-rm -f "$out"/copy-*.png "$out"/progress-*.png
+picture_running_steps FILECOPY copy
 
 wait_for REBOOTDLG
 shot 4-restart.png

@@ -9,23 +9,11 @@ build=$1
 pc_dir=$2
 out=$3
 before=$4
+here=$(cd "$(dirname "$0")" && pwd)
 tvpc=$build/tools/tvpc/tvpc
 mkdir -p "$out"
 
-# Waits until the window NAME (title, class or dialog template) exists; the programs run on the
-# real clock, so this polls.
-wait_for() {
-    for _ in $(seq 300); do
-        "$tvpc" text "$pc_dir" "$1" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "no window $1 appeared" >&2
-    exit 1
-}
-shot() {
-    "$tvpc" shot "$pc_dir" "$out/$1"
-    echo "  picture $out/$1"
-}
+. "$here/screens.sh"
 
 echo "== tvpc start: the group's \"Remove TV Player\" item"
 "$tvpc" start "$pc_dir" "TV Player" "Remove TV Player" | sed 's/^/  /'
@@ -33,41 +21,7 @@ wait_for EXECPATH
 shot 1-path-and-group.png
 "$tvpc" click "$pc_dir" EXECPATH 1
 
-# The deletion (one file per 100-millisecond tick) and the program-group step run by themselves:
-# pictures are taken while they run, and one of each is kept. The dialog on the screen is told
-# by its template: FILEDEL for the deletion, InstDosWinClass for the progress window. The
-# groups' UNEXEC entries open README.TXT in Notepad as they start: it is closed.
-
-# The dialog on top of the others in a listing of tvpc windows, Notepad aside.
-shown_dialog() {
-    awk 'NR > 1 && $3 != "-" && $3 != "NOTEPAD" && $5 == "visible" { print $3; exit }' <<<"$1"
-}
-# Closes every Notepad window of a listing, by handle; one may be closing already.
-close_notepads() {
-    for handle in $(awk 'NR > 1 && $3 == "NOTEPAD" { print $1 }' <<<"$1"); do
-        "$tvpc" close "$pc_dir" "$handle" --timeout 0 2>/dev/null || true
-    done
-}
-n=0
-while [ $n -lt 2000 ]; do
-    listing=$("$tvpc" windows "$pc_dir")
-    if grep -q ' NOTEPAD ' <<<"$listing"; then
-        [ -e "$out/2-readme.png" ] || shot 2-readme.png
-        close_notepads "$listing"
-    fi
-    case "$(shown_dialog "$listing")" in
-    FILEDEL) "$tvpc" shot "$pc_dir" "$out/delete-$n.png" ;;
-    InstDosWinClass | HInstDosWinClass) "$tvpc" shot "$pc_dir" "$out/progress-$n.png" ;;
-    ?*) ls "$out"/progress-*.png >/dev/null 2>&1 && break ;;
-    esac
-    n=$((n + 1))
-done
-shopt -s nullglob
-deletions=("$out"/delete-*.png)
-progress=("$out"/progress-*.png)
-[ ${#deletions[@]} -gt 0 ] && mv "${deletions[$(( (${#deletions[@]} - 1) / 2 ))]}" "$out/2-deletion.png" && echo "  picture $out/2-deletion.png"
-[ ${#progress[@]} -gt 0 ] && mv "${progress[0]}" "$out/3-progress.png" && echo "  picture $out/3-progress.png"
-rm -f "$out"/delete-*.png "$out"/progress-*.png
+picture_running_steps FILEDEL deletion
 
 wait_for EXITDLG
 shot 4-exit.png
