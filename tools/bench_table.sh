@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The kit's speed figures, each beside its peer measured in the same run, as one table.
+#   tools/bench_table.sh BUILD_DIR   (a build with benchmarks; ./run bench makes one and calls this)
+set -euo pipefail
+build=$1
+
+# The value of column COLUMN of the row NAME in a benchmark's CSV output.
+csv_value() {
+    awk -F, -v name="\"$2\"" -v column="$3" '
+        NR == 1 { for (i = 1; i <= NF; i++) if ($i == column) c = i; next }
+        $1 == name { print $c; exit }' "$1"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+meets() { awk -v v="$1" -v goal="$2" -v dir="$3" 'BEGIN { print ((dir == "max" ? v <= goal : v >= goal) ? "yes" : "no") }'; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$build/platform/process/benchmarks/bench_desktop" --benchmark_format=csv \
+    --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput' >"$out/desktop.csv" 2>/dev/null
+"$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter=lookupKept >"$out/profile.csv" 2>/dev/null
+"$build/tools/kit/bench_kit" >"$out/kit.tsv"
+
+socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
+send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
+post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
+lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
+kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
+
+row() {  # figure, ours, peer, ratio, goal, direction
+    printf '| %s | %s | %s | %s | %s %s | %s |\n' "$1" "$2" "$3" "$4" "$([ "$6" = max ] && echo "≤" || echo "≥")" "$5" \
+        "$(meets "$4" "$5" "$6")"
+}
+
+{
+    echo "| figure | ours | peer | ratio | goal | met |"
+    echo "|---|---|---|---|---|---|"
+    row "SendMessageA across processes ÷ Unix-socket round trip" "$send ns" "$socket ns" "$(ratio "$send" "$socket")" 1.5 max
+    row "PostMessageA across processes ÷ Unix-socket round trip" "$post ns" "$socket ns" "$(ratio "$post" "$socket")" 1 max
+    row "kit compress time ÷ mscompress" "$(kit_field 'kit compress time / mscompress' 2)" \
+        "$(kit_field 'kit compress time / mscompress' 3)" "$(kit_field 'kit compress time / mscompress' 4)" 0.1 max
+    memory=$(kit_field 'kit compress peak memory' 2)
+    row "kit compress peak memory (MiB)" "$memory" "-" "${memory% MiB}" 64 max
+    row "kit compress size ÷ mscompress" "$(kit_field 'kit compress size / mscompress' 2)" \
+        "$(kit_field 'kit compress size / mscompress' 3)" "$(kit_field 'kit compress size / mscompress' 4)" 1 max
+    row "kit expand time ÷ cp" "$(kit_field 'kit expand time / cp' 2)" "$(kit_field 'kit expand time / cp' 3)" \
+        "$(kit_field 'kit expand time / cp' 4)" 2 max
+    row "profile look-ups per second, 2,000-key file" "$(printf '%.0f' "$lookup")" "-" "$(printf '%.0f' "$lookup")" 500000 min
+    echo
+    echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
+}
