@@ -22,7 +22,7 @@ protected:
     EndToEnd() { std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, pc.host("C:\\WINDOWS\\PROGMAN.EXE")); }
     ~EndToEnd() override
     {
-        platform::process::waitForNoPrograms(std::chrono::seconds(20));
+        endLeftoverPrograms();
         platform::clock::setMode(platform::clock::Mode::real);
     }
 

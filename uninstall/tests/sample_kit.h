@@ -7,6 +7,7 @@
 #include "kernel/testing/test_pc.h"
 #include "process/programs.h"
 #include "time/clock.h"
+#include "win/process.h"
 #include "win/user.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,16 @@ inline void installStagedKit()
     automation::click(automation::findWindow("REBOOTDLG", 60000), 2);
     ASSERT_TRUE(process::waitForNoPrograms(std::chrono::seconds(60)));
     clock::setMode(clock::Mode::fast);
+}
+
+// Ends what a failed test left running, such as a program waiting for an answer that never came,
+// so that no program outlives its test; after a test that ran through nothing is left.
+inline void endLeftoverPrograms()
+{
+    if (platform::process::waitForNoPrograms(std::chrono::seconds(20)))
+        return;
+    ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0);
+    platform::process::waitForNoPrograms(std::chrono::seconds(20));
 }
 
 // What an installation of the sample kit and its removal leave on a fresh PC: the setup program,

@@ -4,6 +4,7 @@
 
 #include "actions/testing/answering_test.h"
 #include "kernel/pc.h"
+#include "sample_kit.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
 
@@ -50,6 +51,8 @@ protected:
         std::filesystem::copy_file(KIT_UNSETUP_PROGRAM, host("C:\\WINDOWS\\_UNSETUP.EXE"));
         std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
     }
+
+    ~UninstallTest() override { endLeftoverPrograms(); }
 
     HWND mainWindow() const override { return uninstall.mainWindow; }
 
