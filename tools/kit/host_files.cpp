@@ -22,6 +22,9 @@ std::runtime_error fileError(const char* what, const fs::path& file, int error) 
 }  // namespace
 
 ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
+    std::error_code error;
+    if (!target.has_filename() || fs::is_directory(target, error))
+        throw std::runtime_error("cannot write '" + target.string() + "': it is a folder");
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     fd_ = mkstemp(pattern.data());

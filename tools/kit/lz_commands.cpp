@@ -30,6 +30,31 @@ void compressFile(kit::Input& input, std::uint64_t length, char missing, kit::Ou
     compressor.finish();
 }
 
+// The compressed file, read no further than its header's length allows: a device or a pipe that
+// never ends is refused once it passes that.
+std::vector<std::uint8_t> readCompressed(kit::Input& input) {
+    std::vector<std::uint8_t> packed(lz::kHeaderSize);
+    std::size_t got = 0;
+    while (got < packed.size()) {
+        std::size_t n = input.read(std::span(packed).subspan(got));
+        if (n == 0) break;
+        got += n;
+    }
+    packed.resize(got);
+    const lz::Header header = lz::readHeader(packed);
+    // Every eight bytes take at most a control byte and eight literals, and a few stray bytes
+    // may close the file.
+    const std::uint64_t longest = lz::kHeaderSize + (std::uint64_t{header.length} + 7) / 8 * 9 + lz::kMaxGroupSize;
+    std::vector<std::uint8_t> piece(kPieceSize);
+    while (std::size_t n = input.read(piece)) {
+        if (packed.size() + n > longest)
+            throw lz::FormatError(lz::Fault::Overlong, "the data goes on past what the recorded length of " +
+                                                           std::to_string(header.length) + " bytes can take");
+        packed.insert(packed.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return packed;
+}
+
 }  // namespace
 
 int cmdCompress(const Invocation& invocation) {
@@ -58,10 +83,10 @@ int cmdExpand(const Invocation& invocation) {
     const std::string& in = invocation.arg(0);
     const std::string& out = invocation.arg(1);
     kit::refuseSameFile(in, out);
-    std::vector<std::uint8_t> packed = kit::readInput(in);
+    kit::Input input(in);
     kit::Output output(out);
     try {
-        lz::expandTo(packed, [&output](lz::Bytes bytes) { output.write(bytes); });
+        lz::expandTo(readCompressed(input), [&output](lz::Bytes bytes) { output.write(bytes); });
     } catch (const lz::FormatError& e) {
         throw std::runtime_error("cannot expand '" + in + "': " + e.what());
     }

@@ -161,3 +161,34 @@ TEST_F(KitTool, FailuresNameTheFileAndLeaveNoPartialOutput) {
 }
 
 }  // namespace
+
+// Reading stops where the header's length ends what the data can be; the output is never a folder.
+TEST_F(KitTool, EndlessInputAndFolderOutputAreRefused) {
+    const auto header = platform::lz::makeHeader({0, 100});
+    writeFile(path("HEADER"), std::string(header.begin(), header.end()));
+    writeFile(path("GOOD.BI_"), readFile(kTestData / "binary.bin_"));
+    fs::create_directory(path("FOLDER"));
+    const std::string kit = "'" + kKit.string() + "'";
+    const std::string errors = quoted("ERRORS");
+    const struct {
+        const char* name;
+        std::string command;
+        const char* message;
+    } cases[] = {
+        {"zeros without end", kit + " expand - " + quoted("OUT") + " < /dev/zero", "not in the LZ expand format"},
+        {"a header, then zeros without end",
+         "cat " + quoted("HEADER") + " /dev/zero | " + kit + " expand - " + quoted("OUT"),
+         "goes on past what the recorded length of 100 bytes can take"},
+        {"into a folder", kit + " expand " + quoted("GOOD.BI_") + " " + quoted("FOLDER"), "it is a folder"},
+        {"into a folder's name with a slash", kit + " expand " + quoted("GOOD.BI_") + " " + quoted("FOLDER") + "/",
+         "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = std::system(("timeout 60 sh -c \"" + c.command + "\" 2> " + errors).c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(readFile(path("ERRORS")).find(c.message), std::string::npos) << readFile(path("ERRORS"));
+        EXPECT_FALSE(fs::exists(path("OUT")));
+        EXPECT_TRUE(fs::is_empty(path("FOLDER")));
+    }
+}
