@@ -1,5 +1,6 @@
 // The help texts of the tools, made from their command tables.
 #include "command_table.h"
+#include "synopsis.h"
 
 #include <algorithm>
 
@@ -8,40 +9,31 @@ namespace {
 
 constexpr std::size_t kWidth = 78;
 
-// TEXT folded into lines of at most kWidth columns, each starting with INDENT spaces after the
-// first line's FIRST columns.
+// TEXT folded into lines of at most kWidth columns: the first goes on from column FIRST, the
+// others begin after INDENT blanks.
 std::string folded(std::string_view text, std::size_t indent, std::size_t first) {
     std::string out;
     std::size_t column = first;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
+    bool lineStarted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
         std::string_view word = text.substr(at, end - at);
         at = end + 1;
         if (word.empty()) continue;
-        if (column > indent && column + 1 + word.size() > kWidth) {
+        if (lineStarted && column + 1 + word.size() > kWidth) {
             out += "\n" + std::string(indent, ' ');
             column = indent;
-        } else if (column > indent || (column == indent && column != first)) {
+            lineStarted = false;
+        }
+        if (lineStarted) {
             out += ' ';
             ++column;
-        } else if (column < indent) {
-            out += std::string(indent - column, ' ');
-            column = indent;
         }
         out += word;
         column += word.size();
+        lineStarted = true;
     }
     return out;
-}
-
-std::string bareWord(std::string_view word) {
-    std::string w(word);
-    std::erase(w, '[');
-    std::erase(w, ']');
-    if (std::size_t dots = w.find("..."); dots != std::string::npos) w.erase(dots);
-    return w;
 }
 
 const char* meaningOf(const Tool& tool, const Command& command, const std::string& word) {
@@ -90,13 +82,8 @@ std::string commandHelp(const Tool& tool, const Command& command) {
     std::string out = "usage: " + usageLine(tool, command) + "\n\n";
     out += folded(command.description, 0, 0) + "\n";
     std::vector<std::pair<std::string, std::string>> rows;
-    std::string_view synopsis = command.synopsis;
-    for (std::size_t at = 0; at < synopsis.size();) {
-        std::size_t end = std::min(synopsis.find(' ', at), synopsis.size());
-        std::string word = bareWord(synopsis.substr(at, end - at));
-        at = end + 1;
-        if (!word.empty()) rows.emplace_back(word, meaningOf(tool, command, word));
-    }
+    for (const SynopsisWord& word : synopsisWords(command.synopsis))
+        rows.emplace_back(word.name, meaningOf(tool, command, word.name));
     if (!rows.empty()) out += "\narguments:\n" + table(rows);
     rows.clear();
     for (const Option& o : command.options) rows.emplace_back(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.meaning);

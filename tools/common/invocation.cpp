@@ -1,6 +1,7 @@
 // Reading a command's arguments against its table row: options by name, values checked whole,
 // the count of arguments against the synopsis.
 #include "command_table.h"
+#include "synopsis.h"
 
 #include <cctype>
 #include <cerrno>
@@ -18,17 +19,9 @@ struct ArgumentCount {
 // "DIR WINDOW [ID]" takes 2 or 3 arguments; a word ending in "..." takes any number more.
 ArgumentCount countOf(std::string_view synopsis) {
     ArgumentCount count;
-    std::size_t at = 0;
-    while (at < synopsis.size()) {
-        std::size_t end = synopsis.find(' ', at);
-        if (end == std::string_view::npos) end = synopsis.size();
-        std::string_view word = synopsis.substr(at, end - at);
-        at = end + 1;
-        if (word.empty()) continue;
-        bool optional = word.front() == '[';
-        bool repeated = word.find("...") != std::string_view::npos;
-        if (!optional) ++count.least;
-        count.most = repeated ? std::numeric_limits<std::size_t>::max() : count.most + 1;
+    for (const SynopsisWord& word : synopsisWords(synopsis)) {
+        if (!word.optional) ++count.least;
+        count.most = word.repeated ? std::numeric_limits<std::size_t>::max() : count.most + 1;
     }
     return count;
 }

@@ -35,7 +35,7 @@ const Command kCommands[] = {
      {},
      {{"KEY", "a registry key such as HKEY_LOCAL_MACHINE\\SOFTWARE or HKLM\\SOFTWARE (the roots also as HKCR, "
                "HKCU, HKU, HKCC, HKDD), names without regard to case"}},
-     "tvpc reg pc1 HKLM\\SOFTWARE"},
+     "tvpc reg pc1 'HKLM\\SOFTWARE'"},
     {"groups", cmdGroups, "DIR", "list the Program Manager groups and their items",
      "Lists every Program Manager group of the PC with its items: command line, icon and working directory.",
      {},
@@ -52,7 +52,7 @@ const Command kCommands[] = {
      "at once; what the program prints goes to the PC's event log.",
      {},
      {{"CMDLINE", "the program's command line with the PC's paths; words after the first are joined with blanks"}},
-     "tvpc run pc1 A:\\INSTALL.EXE"},
+     "tvpc run pc1 'A:\\INSTALL.EXE'"},
     {"wait", cmdWait, "DIR", "wait until no program of the PC runs",
      "Waits until no program of the PC runs any more.",
      {{"--timeout", "S", "give up after S seconds (exit code 3); without it, wait as long as it takes"}},
@@ -83,7 +83,7 @@ const Command kCommands[] = {
      "the new text typed.",
      {kWindowTimeout},
      {{"TEXT", "the new text"}},
-     "tvpc type pc1 EXECPATH 109 C:\\TVCARD"},
+     "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
      "Prints the text of the control ID of the window; without ID, the window's title and then every "
      "control's identifier, class and text.",

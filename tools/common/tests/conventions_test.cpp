@@ -29,6 +29,17 @@ void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether a shell keeps every backslash of LINE, as the paths of the PC need: each one lies within
+// single quotes.
+bool backslashesSurviveTheShell(const std::string& line) {
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '\'') quoted = !quoted;
+        if (c == '\\' && !quoted) return false;
+    }
+    return true;
+}
+
 // The command names that `TOOL help` lists under "commands:".
 std::vector<std::string> commandsOf(const std::string& help) {
     std::vector<std::string> names;
@@ -75,7 +86,9 @@ TEST_P(ToolConventions, EveryCommandHasHelpAndRefusesWrongUsage) {
         ASSERT_EQ(help.exitCode, 0) << help.errors;
         EXPECT_EQ(help.errors, "");
         EXPECT_TRUE(help.out.rfind("usage: " + tool + " " + command, 0) == 0) << help.out;
-        EXPECT_TRUE(contains(help.out, "\nexample:\n  " + tool + " " + command)) << help.out;
+        std::size_t example = help.out.find("\nexample:\n  " + tool + " " + command);
+        ASSERT_NE(example, std::string::npos) << help.out;
+        EXPECT_TRUE(backslashesSurviveTheShell(help.out.substr(example))) << help.out;
         for (const char* asked : {"--help", "-h"}) {
             ToolRun same = run({command, "DIR", asked});
             EXPECT_EQ(same.exitCode, 0) << asked;
