@@ -158,6 +158,28 @@ TEST_F(ProgramsTest, ARestartRequestIsLoggedAndEndsTheOtherPrograms) {
     EXPECT_NE(events.find("end " + std::to_string(pid)), std::string::npos) << events;
 }
 
+// The log says in words which kind of restart was asked for.
+TEST_F(ProgramsTest, TheKindOfRestartIsLoggedInWords) {
+    struct Case {
+        UINT flags;
+        const char* words;
+    } cases[] = {
+        {EWX_LOGOFF, "log off"},
+        {EWX_SHUTDOWN, "shut down"},
+        {EWX_REBOOT | EWX_FORCE, "reboot, forced"},
+        {EWX_POWEROFF, "power off"},
+        {EWX_SHUTDOWN | EWX_REBOOT, "flags 0x00000003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::size_t before = platform::testing::readHostFile(Pc::current().eventLog()).size();
+        // The desktop logs the request before it answers it.
+        EXPECT_TRUE(ExitWindowsEx(c.flags, 0));
+        std::string events = platform::testing::readHostFile(Pc::current().eventLog()).substr(before);
+        EXPECT_EQ(events, "restart requested by test_process (pid " + std::to_string(::getpid()) + "): " + c.words + "\n");
+    }
+}
+
 TEST_F(ProgramsTest, StartFailuresGiveThePlatformsCodes) {
     struct Case {
         const char* commandLine;
