@@ -17,12 +17,6 @@
 // A field after expansion holds at most 255 characters.
 #define EXPANDED_CAPACITY 256
 
-#define PROFILE_WIN_INI_LIST 1
-#define PROFILE_SYSTEM_INI_DRIVER 2
-#define PROFILE_CONFIG_SYS_LINE 3
-#define PROFILE_AUTOEXEC_LINE 4
-#define PROFILE_INI_VALUE 5
-
 // What became of one entry.
 #define ENTRY_HANDLED 1
 #define ENTRY_ENDS_RUN 0
@@ -63,10 +57,8 @@ static void splitEntry(ProfileEntry& entry)
     entry.value = takeField(&cursor);
 }
 
-static int kindOf(const ProfileEntry& entry)
+int profileEntryKind(LPCSTR target, LPCSTR key)
 {
-    LPCSTR target = entry.target.c_str();
-    LPCSTR key = entry.key.c_str();
     if (sameTextIgnoringCase(target, "WIN.INI") &&
         (sameTextIgnoringCase(key, "RUN") || sameTextIgnoringCase(key, "LOAD")))
         return PROFILE_WIN_INI_LIST;
@@ -77,6 +69,11 @@ static int kindOf(const ProfileEntry& entry)
     if (sameTextIgnoringCase(target, "AUTOEXEC.BAT"))
         return PROFILE_AUTOEXEC_LINE;
     return PROFILE_INI_VALUE;
+}
+
+static int kindOf(const ProfileEntry& entry)
+{
+    return profileEntryKind(entry.target.c_str(), entry.key.c_str());
 }
 
 static void recordValue(const ProfileRun& run, LPCSTR value)

@@ -10,3 +10,11 @@
 // Returns 1 when every entry was handled, 0 when the run ended at an entry with an invalid
 // location prefix (that entry and the later ones are neither carried out nor recorded).
 int applyProfileSection(const ActionContext& context, BYTE mode, LPCSTR sourcePath, LPCSTR recordPath);
+
+// Kinds of profile entries, chosen by their target and key fields.
+#define PROFILE_WIN_INI_LIST 1       // WIN.INI RUN or LOAD: a program in the list
+#define PROFILE_SYSTEM_INI_DRIVER 2  // SYSTEM.INI DEVICE: a driver line
+#define PROFILE_CONFIG_SYS_LINE 3    // CONFIG.SYS: the section field is the line
+#define PROFILE_AUTOEXEC_LINE 4      // AUTOEXEC.BAT: the section field is the line
+#define PROFILE_INI_VALUE 5          // any other: a value of an initialization file
+int profileEntryKind(LPCSTR target, LPCSTR key);

@@ -42,20 +42,24 @@ function(kit_executable name)
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
 endfunction()
 
-# kit_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# A GoogleTest executable registered with CTest; tests run from the build tree.
+# kit_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT SECONDS])
+# A GoogleTest executable registered with CTest; tests run from the build tree, each under its
+# time limit (300 seconds unless given).
 function(kit_test name)
   if(NOT KIT_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE KIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              KIT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # kit_benchmark(NAME SOURCES a.cpp LIBS lib1)

@@ -29,7 +29,9 @@ TEST_P(Launcher, ExpandsTheThreeFilesAndStartsSetupWithTheDisk)
     const bool packed = GetParam();
     const std::string program = hostFile(KIT_TEST_PROGRAM);
     write("A:\\_SETUP.IN_", packed ? compressed(kScript, 'I') : kScript);
-    write("A:\\_SETUP.EX_", packed ? compressed(program, 'E') : program);
+    // The program stays as it is: compressing a whole sanitized build of it takes a minute, and
+    // the journey from a disk built by kit expands the real setup program.
+    write("A:\\_SETUP.EX_", program);
     write("A:\\_UNSETUP.EX_", packed ? compressed(kUninstaller, 'E') : kUninstaller);
 
     run("");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the sample kit into a fresh PC with real processes: stages it as the bootstrap does,
-# starts the setup program, answers its dialogs through the PC's automation as a user would,
-# saves a picture of every screen, and prints what the installation changed.
+# Installs the sample kit into a fresh PC with real processes, as a user does: the disk built by
+# `kit disk` goes into drive A:, A:\INSTALL.EXE is started, the setup dialogs are answered through
+# the PC's automation, the cleaner removes the setup program; a picture of every screen is saved
+# and what the installation changed is printed.
 # Arguments: the build folder, the PC folder (made anew), the folder for the pictures.
 set -euo pipefail
 build=$1
@@ -12,13 +13,32 @@ tvpc=$build/tools/tvpc/tvpc
 
 . "$here/screens.sh"
 
+kit=$build/tools/kit/kit
+echo "== the script checked: kit disk --check $here/_SETUP.INI"
+"$kit" disk --check "$here/_SETUP.INI" && echo "  nothing that setup would skip, cut or misread"
+echo "== the distribution disk: kit disk $here/_SETUP.INI $out/disk"
+"$kit" disk "$here/_SETUP.INI" "$out/disk"
+
 "$tvpc" init "$pc_dir" --force >/dev/null
-"$here/stage.sh" "$build" "$pc_dir"
+"$tvpc" disk "$pc_dir" "$out/disk"
+# A stale driver and note from an older version, for the script's [DELETE] section.
+printf 'old driver\r\n' > "$pc_dir/c/WINDOWS/OLDPLAY.DRV"
+mkdir -p "$pc_dir/c/TVPLAYER"
+printf 'obsolete\r\n' > "$pc_dir/c/TVPLAYER/OBSOLETE.TXT"
 mkdir -p "$out/before"
 for f in WINDOWS/WIN.INI WINDOWS/SYSTEM.INI CONFIG.SYS AUTOEXEC.BAT; do cp "$pc_dir/c/$f" "$out/before/"; done
 
-echo "== C:\\_SETUP.EXE A:"
-"$tvpc" run "$pc_dir" 'C:\_SETUP.EXE A:' >/dev/null
+echo "== A:\\INSTALL.EXE"
+"$tvpc" run "$pc_dir" 'A:\INSTALL.EXE' >/dev/null
+# Its notice stands while it expands the setup program, the script and the uninstall program.
+for _ in $(seq 300); do
+    listing=$("$tvpc" windows "$pc_dir")
+    if grep -q ' INSTALL ' <<<"$listing"; then
+        shot 0-notice.png
+        break
+    fi
+    grep -q ' EXECPATH ' <<<"$listing" && break
+done
 wait_for EXECPATH
 shot 1-destination.png
 "$tvpc" click "$pc_dir" EXECPATH 1
@@ -30,6 +50,8 @@ shot 4-restart.png
 "$tvpc" click "$pc_dir" REBOOTDLG 2
 close_notepads "$("$tvpc" windows "$pc_dir")"
 "$tvpc" wait "$pc_dir" --timeout 60
+echo "== setup has ended; the Install it started from the disk has removed C:\\_SETUP.EXE:" \
+     "$([ -e "$pc_dir/c/_SETUP.EXE" ] && echo no || echo yes)"
 
 echo "== the group's Read Me item, double-clicked"
 "$tvpc" start "$pc_dir" "TV Player" "Read Me" >/dev/null

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Stages the sample kit in a PC as the bootstrap leaves it for the setup program: the setup
-# program as C:\_SETUP.EXE, its script as C:\_SETUP.INI, the uninstall program as
-# C:\WINDOWS\_UNSETUP.EXE, and the distribution files in drive A:
-# (the files under compressed/ compressed, their names' last letter replaced by '_'; the files
-# under plain/ as they are). A stale driver and note are left for the script's [DELETE] section.
+# Stages the sample kit in a PC as the bootstrap leaves it for the setup program: the disk built
+# by `kit disk` (without the programs) in drive A:, the setup program as C:\_SETUP.EXE, its
+# script as C:\_SETUP.INI and the uninstall program as C:\WINDOWS\_UNSETUP.EXE. A stale driver and note are left for the
+# script's [DELETE] section.
 # Then: tvpc run PC 'C:\_SETUP.EXE A:'
 # Arguments: the build folder and the PC folder (made with tvpc init).
 set -euo pipefail
@@ -15,12 +14,8 @@ tvpc=$build/tools/tvpc/tvpc
 
 disk=$(mktemp -d)
 trap 'rm -rf "$disk"' EXIT
-for f in "$here"/compressed/*; do
-    name=$(basename "$f")
-    "$kit" compress "$f" "$disk/${name%?}_"
-done
-cp "$here"/plain/* "$disk/"
-"$tvpc" disk "$pc_dir" "$disk"
+"$kit" disk --without-programs "$here/_SETUP.INI" "$disk/a" >/dev/null
+"$tvpc" disk "$pc_dir" "$disk/a"
 
 cp "$build/setup/_SETUP" "$pc_dir/c/_SETUP.EXE"
 cp "$here/_SETUP.INI" "$pc_dir/c/_SETUP.INI"

@@ -2,7 +2,7 @@
 # Removes the installed sample kit with real processes, as a user does: starts the "Remove TV
 # Player" item of its Program Manager group, answers the uninstall program's dialogs through the
 # PC's automation, saves a picture of every screen, and prints what is left of the installation.
-# Arguments: the build folder, the PC folder (with the kit installed by install.sh), the folder
+# Arguments: the build folder, the PC folder (with the kit installed from its disk), the folder
 # for the pictures, and the folder with the system files as they were before the installation.
 set -euo pipefail
 build=$1

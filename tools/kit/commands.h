@@ -8,3 +8,4 @@ using tools::Invocation;
 
 int cmdCompress(const Invocation& invocation);
 int cmdExpand(const Invocation& invocation);
+int cmdDisk(const Invocation& invocation);

@@ -1,4 +1,5 @@
-// kit: the distribution kit's build tool. Compresses and expands files in the LZ expand format.
+// kit: the distribution kit's build tool. Builds distribution disks from setup scripts, checks
+// scripts, compresses and expands files in the LZ expand format.
 #include "commands.h"
 
 namespace {
@@ -23,6 +24,20 @@ const Command kCommands[] = {
      {},
      {},
      "kit expand README.TX_ README.TXT"},
+    {"disk", cmdDisk, "SCRIPT [OUTDIR]", "build a distribution disk, or check its setup script",
+     "Builds the distribution disk in OUTDIR from the setup script SCRIPT and the files of its folder: "
+     "INSTALL.EXE, _SETUP.IN_ (the script, compressed), _SETUP.EX_ and _UNSETUP.EX_ (compressed), and every "
+     "file that the script's ITEM entries name, compressed when its name on the disk ends in \"_\" (HELLO.EX_ "
+     "from HELLO.EXE), copied as it is otherwise. A script that names a file that is not in its folder is "
+     "refused, naming the entry. The disk is built aside and then replaces OUTDIR, which must be empty or an "
+     "earlier disk. Prints each file with its size before and after compression. With --check, only reads "
+     "SCRIPT and reports each entry that setup would skip, cut or misread, one line per finding with "
+     "section, key and reason; exit code 1 when there is any.",
+     {{"--check", nullptr, "only check SCRIPT; no OUTDIR"},
+      {"--without-programs", nullptr, "leave the programs off the disk, to stage setup by hand"}},
+     {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs"},
+      {"OUTDIR", "the folder that becomes the disk"}},
+     "kit disk samples/kit/_SETUP.INI out/disk"},
 };
 
 const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms};

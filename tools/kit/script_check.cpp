@@ -1,0 +1,249 @@
+#include "script_check.h"
+
+#include "disk_files.h"
+
+#include "actions/profile_actions.h"
+
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace kit {
+namespace {
+
+// Buffer sizes (terminating zero included) that setup reads each value into.
+constexpr std::size_t kTitleCapacity = 128;
+constexpr std::size_t kPathCapacity = 256;
+constexpr std::size_t kGroupEntryCapacity = 128;
+constexpr std::size_t kDeleteCapacity = 256;
+constexpr std::size_t kRegisterCapacity = 256;
+constexpr std::size_t kRegistryCapacity = 8192;
+constexpr std::size_t kProfileCapacity = 256;
+
+bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
+
+class Checker {
+public:
+    explicit Checker(const SetupScript& script) : script_(script) {}
+
+    std::vector<Finding> run() {
+        checkLength("SETUP", "VERSION", kTitleCapacity);
+        checkLength("SETUP", "TITLE", kTitleCapacity);
+        checkLength("GROUP", "PATH", kPathCapacity);
+        checkLength("GROUP", "NAME", kTitleCapacity);
+        int groups = count("GROUP", "GROUP", true);
+        for (int g = 0; g < groups; ++g) checkGroup(numbered("GROUP", g));
+        entries("DELETE", "DELETE", kDeleteCapacity, [this](auto&... a) { checkDelete(a...); });
+        entries("REGISTER", "REGISTER", kRegisterCapacity, [this](auto&... a) { checkRegister(a...); });
+        entries("REGISTRY", "REGISTRY", kRegistryCapacity, [this](auto&... a) { checkRegistry(a...); });
+        entries("PROFILE", "PROFILE", kProfileCapacity, [this](auto&... a) { checkProfile(a...); });
+        return std::move(findings_);
+    }
+
+private:
+    void report(const std::string& section, const std::string& key, const std::string& reason) {
+        findings_.push_back({section, key, reason});
+    }
+
+    // The value as setup reads it, with a finding when it is longer than its buffer.
+    std::optional<std::string> checkLength(const std::string& section, const std::string& key, std::size_t capacity) {
+        std::optional<std::string> whole = script_.value(section, key);
+        if (whole && whole->size() >= capacity)
+            report(section, key, std::to_string(whole->size()) + " characters, longer than the " +
+                                     std::to_string(capacity - 1) + " that setup reads: the rest is cut off");
+        if (whole) whole->resize(std::min(whole->size(), capacity - 1));
+        return whole;
+    }
+
+    // The number of numbered entries PREFIX0... of SECTION (or, for GROUP, of sections GROUP0...),
+    // with findings for a missing COUNT, entries beyond it and entries missing below it.
+    int count(const std::string& section, const std::string& prefix, bool sections) {
+        std::optional<std::string> given = script_.value(section, "COUNT");
+        int n = script_.number(section, "COUNT", 0);
+        std::vector<int> present;
+        if (sections) {
+            for (int i = 0; script_.hasSection(numbered(prefix, i)); ++i) present.push_back(i);
+        } else {
+            for (const std::string& key : script_.keys(section))
+                if (std::optional<int> i = numberOf(key, prefix)) present.push_back(*i);
+        }
+        if (!given && !present.empty()) {
+            report(section, "COUNT", "missing: the entries " + prefix + "0 ... are never read");
+            return 0;
+        }
+        for (int i : present)
+            if (i >= n)
+                report(sections ? numbered(prefix, i) : section, sections ? "" : numbered(prefix, i),
+                       "beyond COUNT=" + std::to_string(n) + ": never read");
+        return n;
+    }
+
+    // I when KEY is PREFIX followed by I as setup writes it ("%d": no sign, no leading zeros).
+    static std::optional<int> numberOf(const std::string& key, const std::string& prefix) {
+        if (key.size() <= prefix.size() || !same(key.substr(0, prefix.size()), prefix)) return std::nullopt;
+        std::string digits = key.substr(prefix.size());
+        if (digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+        for (char c : digits)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        return std::stoi(digits);
+    }
+
+    template <class Check>
+    void entries(const std::string& section, const std::string& prefix, std::size_t capacity, Check check) {
+        int n = count(section, prefix, false);
+        for (int i = 0; i < n; ++i) {
+            std::string key = numbered(prefix, i);
+            std::optional<std::string> value = checkLength(section, key, capacity);
+            if (!value) {
+                report(section, key, "missing below COUNT=" + std::to_string(n) + ": read as empty");
+                continue;
+            }
+            checkEmptyFields(section, key, *value);
+            std::vector<std::string> fields = splitFields(*value);
+            check(section, key, fields);
+        }
+    }
+
+    // Commas in a row or at the start make no empty field: the fields after them move forward.
+    void checkEmptyFields(const std::string& section, const std::string& key, const std::string& value) {
+        if (value.starts_with(",") || value.find(",,") != std::string::npos)
+            report(section, key, "empty field between commas: it is skipped and the fields after it move forward");
+    }
+
+    void checkExtraFields(const std::string& section, const std::string& key, const std::vector<std::string>& fields,
+                          std::size_t used) {
+        if (fields.size() > used)
+            report(section, key, "field " + std::to_string(used + 1) + " " + inQuotes(fields[used]) +
+                                     " is ignored: a comma splits a field and no field can hold one");
+    }
+
+    // "@" and one of LETTERS as a field of its own.
+    bool checkPrefixField(const std::string& section, const std::string& key, const std::vector<std::string>& fields,
+                          const std::string& letters, const std::string& effect) {
+        if (fields.empty() || fields[0].size() < 2 || fields[0][0] != '@' ||
+            letters.find(fields[0][1]) == std::string::npos) {
+            std::string shown = fields.empty() ? "nothing" : inQuotes(fields[0]);
+            std::string allowed;
+            for (char c : letters) allowed += std::string(allowed.empty() ? "" : ", ") + "@" + c;
+            report(section, key, "location " + shown + " is none of " + allowed + ": " + effect);
+            return false;
+        }
+        return true;
+    }
+
+    void checkGroup(const std::string& section) {
+        checkLength(section, "UNEXEC", kGroupEntryCapacity);
+        if (std::optional<std::string> exec = checkLength(section, "EXEC", kGroupEntryCapacity)) {
+            std::vector<std::string> fields = splitFields(*exec);
+            checkEmptyFields(section, "EXEC", *exec);
+            if (checkPrefixField(section, "EXEC", fields, "XCWS", "nothing is started"))
+                checkExtraFields(section, "EXEC", fields, 2);
+        }
+        int items = count(section, "ITEM", false);
+        for (int j = 0; j < items; ++j) {
+            std::string key = numbered("ITEM", j);
+            std::optional<std::string> value = checkLength(section, key, kGroupEntryCapacity);
+            if (!value) {
+                report(section, key, "missing below COUNT=" + std::to_string(items) + ": the copy fails");
+                continue;
+            }
+            checkEmptyFields(section, key, *value);
+            std::vector<std::string> fields = splitFields(*value);
+            if (!checkPrefixField(section, key, fields, "CWS", "the copy fails")) continue;
+            if (fields.size() < 3) {
+                report(section, key, "no source and destination: the copy fails");
+                continue;
+            }
+            checkExtraFields(section, key, fields, 3);
+            SourceLookup source = findSource(script_.folder(), fields[1], fields[2]);
+            if (!source.file) report(section, key, "not on the disk: " + source.fault);
+        }
+    }
+
+    void checkDelete(const std::string& section, const std::string& key, const std::vector<std::string>& fields) {
+        if (checkPrefixField(section, key, fields, "CWS", "nothing is deleted")) checkExtraFields(section, key, fields, 2);
+    }
+
+    void checkRegister(const std::string& section, const std::string& key, const std::vector<std::string>& fields) {
+        if (fields.size() < 2) {
+            report(section, key, "no file after the item name: the item is not added");
+            return;
+        }
+        const std::string& second = fields[1];
+        if (second[0] != '@') return;
+        if ((second[1] == 'C' || second[1] == 'W') && second.size() == 2) {
+            if (fields.size() < 3) report(section, key, "no file after the location: the item is not added");
+        } else if (second[1] == 'C' || second[1] == 'W') {
+            report(section, key, inQuotes(second) + " runs the location into other characters: the item is not added");
+        } else {
+            report(section, key, inQuotes(second.substr(0, 2)) +
+                                     " is no location here (only @C and @W): the field is taken as the file name");
+        }
+    }
+
+    void checkRegistry(const std::string& section, const std::string& key, const std::vector<std::string>& fields) {
+        static const char* const roots[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT",
+                                            "HKEY_USERS",         "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
+        bool known = false;
+        for (const char* root : roots) known = known || (!fields.empty() && same(fields[0], root));
+        if (!known) {
+            report(section, key, "unknown registry root " + (fields.empty() ? std::string("(none)") : inQuotes(fields[0])) +
+                                     ": the entry is skipped");
+            return;
+        }
+        if (fields.size() < 2) {
+            report(section, key, "no subkey: the entry is skipped");
+            return;
+        }
+        if (fields.size() % 2 == 1)
+            report(section, key, "value name " + inQuotes(fields.back()) +
+                                     " has no text: it is ignored (a comma in a value splits it)");
+    }
+
+    void checkProfile(const std::string& section, const std::string& key, const std::vector<std::string>& fields) {
+        auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+        checkExtraFields(section, key, fields, 4);
+        int kind = profileEntryKind(field(0).c_str(), field(2).c_str());
+        // The fields that carry a location, and whether D (the install drive) is one.
+        std::vector<std::size_t> located;
+        bool drive = false;
+        switch (kind) {
+        case PROFILE_WIN_INI_LIST:
+        case PROFILE_SYSTEM_INI_DRIVER: located = {3}; break;
+        case PROFILE_CONFIG_SYS_LINE:
+        case PROFILE_AUTOEXEC_LINE: located = {1}, drive = true; break;
+        default: located = {0, 3}; break;
+        }
+        for (std::size_t i : located) {
+            std::string f = field(i);
+            if (f.size() < 2 || f[0] != '@') continue;
+            char letter = f[1];
+            bool allowed = letter == 'C' || letter == 'W' || letter == 'S' || (drive && letter == 'D');
+            if (allowed) continue;
+            std::string why = std::islower(static_cast<unsigned char>(letter))
+                                  ? "lower-case location letter in " + inQuotes(f)
+                                  : inQuotes(f.substr(0, 2)) + " is no location for this entry";
+            report(section, key, why + ": the profile changes end here, this entry and the later ones are not made");
+            return;
+        }
+        if (kind == PROFILE_INI_VALUE && (field(1).empty() || field(2).empty()))
+            report(section, key, "no section or no key: nothing is written");
+    }
+
+    const SetupScript& script_;
+    std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+std::vector<Finding> checkScript(const SetupScript& script) { return Checker(script).run(); }
+
+}  // namespace kit

@@ -1,0 +1,103 @@
+// The whole journey with real processes: a disk built by kit from the sample kit goes into a fresh
+// PC's drive A:, A:\INSTALL.EXE is started as the user starts it, the setup dialogs are answered,
+// and once every program has ended the staging is gone and the installation is as the script says.
+#include "lz/expand.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kKit = fs::path(KIT_BINARY_DIR) / "tools/kit/kit";
+const fs::path kTvpc = fs::path(KIT_BINARY_DIR) / "tools/tvpc/tvpc";
+const fs::path kSampleKit = fs::path(KIT_SOURCE_DIR) / "samples/kit";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string expanded(const fs::path& file) {
+    std::string packed = readFile(file);
+    std::vector<std::uint8_t> data = platform::lz::expand(std::vector<std::uint8_t>(packed.begin(), packed.end()));
+    return {data.begin(), data.end()};
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kit-journey-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir_ = pattern;
+        pc_ = dir_ / "pc";
+    }
+    void TearDown() override {
+        // Whatever still runs on the PC is ended with the test.
+        std::system(("timeout 60 " + quoted(kTvpc) + " wait " + quoted(pc_) + " --timeout 30 >/dev/null 2>&1").c_str());
+        fs::remove_all(dir_);
+    }
+
+    // Runs COMMAND under a time limit; its output goes to the test's log.
+    static int run(const std::string& command, int seconds = 120) {
+        int status = std::system(("timeout " + std::to_string(seconds) + " " + command).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int tvpc(const std::string& arguments, int seconds = 120) {
+        return run(quoted(kTvpc) + " " + arguments, seconds);
+    }
+    fs::path c(const std::string& path) const { return pc_ / "c" / path; }
+
+    fs::path dir_, pc_;
+};
+
+TEST_F(Journey, FromTheDiskToTheInstalledKit) {
+    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
+                  " >/dev/null", 500), 0);
+    // The disk carries the bootstrap as it is, setup and uninstall compressed.
+    EXPECT_EQ(readFile(dir_ / "disk/INSTALL.EXE"), readFile(KIT_INSTALL_IMAGE));
+    EXPECT_EQ(expanded(dir_ / "disk/_SETUP.EX_"), readFile(KIT_SETUP_IMAGE));
+    EXPECT_EQ(expanded(dir_ / "disk/_UNSETUP.EX_"), readFile(KIT_UNSETUP_IMAGE));
+
+    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
+    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
+
+    ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " REBOOTDLG 2 --timeout 100"), 0);
+    // Each group opened README.TXT in Notepad as it began; the user closes them.
+    for (int i = 0; i < 4 && tvpc("close " + quoted(pc_) + " NOTEPAD --timeout 2 2>/dev/null") == 0; ++i) {
+    }
+    ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
+
+    // The staging is gone: the script and the command script by setup, setup itself by the cleaner.
+    EXPECT_FALSE(fs::exists(c("_SETUP.EXE")));
+    EXPECT_FALSE(fs::exists(c("_SETUP.INI")));
+    EXPECT_FALSE(fs::exists(c("WININST.INF")));
+    EXPECT_EQ(readFile(c("WINDOWS/_UNSETUP.EXE")), readFile(KIT_UNSETUP_IMAGE));
+
+    // The installation as the script says.
+    EXPECT_EQ(readFile(c("TVPLAYER/PLAYER.EXE")), readFile(kSampleKit / "PLAYER.EXE"));
+    EXPECT_EQ(readFile(c("TVPLAYER/README.TXT")), readFile(kSampleKit / "README.TXT"));
+    EXPECT_EQ(readFile(c("TVPLAYER/PLAYER.INI")), readFile(kSampleKit / "PLAYER.INI") + "Home=C:\\TVPLAYER\r\n");
+    EXPECT_EQ(readFile(c("WINDOWS/PLAYER.DRV")), readFile(kSampleKit / "PLAYER.DRV"));
+    EXPECT_EQ(readFile(c("WINDOWS/SYSTEM/MPEG.VXD")), readFile(kSampleKit / "MPEG.VXD"));
+    std::string record = readFile(c("TVPLAYER/_UNSETUP.INI"));
+    EXPECT_NE(record.find("NAME=TV Player"), std::string::npos) << record;
+    EXPECT_NE(readFile(c("WINDOWS/WIN.INI")).find("C:\\TVPLAYER\\PLAYER.EXE"), std::string::npos);
+    EXPECT_NE(readFile(pc_ / "registry.reg").find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavel\\TV Player]"), std::string::npos);
+}
+
+}  // namespace
