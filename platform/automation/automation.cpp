@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cstdio>
 
 namespace platform::automation {
@@ -110,7 +111,14 @@ void post(std::uint64_t handle, UINT message, WPARAM wParam, LPARAM lParam) {
 struct Key {
     WPARAM code;
     bool shift;
+    bool alt;
 };
+
+// Key message parameters: a release has the previous-state and transition bits, and a key
+// pressed with Alt down carries the context bit.
+constexpr LPARAM kReleased = static_cast<LPARAM>(0xC0000001u);
+constexpr LPARAM kPressed = 1;
+constexpr LPARAM kWithAlt = 1L << 29;
 
 struct KeyName {
     const char* name;
@@ -121,13 +129,26 @@ const KeyName kKeyNames[] = {
     {"Enter", VK_RETURN}, {"Return", VK_RETURN}, {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},
     {"Tab", VK_TAB},      {"Space", VK_SPACE},   {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
     {"Home", VK_HOME},    {"End", VK_END},       {"Left", VK_LEFT},      {"Right", VK_RIGHT},
-    {"Up", VK_UP},        {"Down", VK_DOWN}};
+    {"Up", VK_UP},        {"Down", VK_DOWN},     {"F4", VK_F4}};
 
 std::optional<Key> namedKey(const std::string& name) {
-    bool shift = name.size() > 6 && ::strncasecmp(name.c_str(), "shift+", 6) == 0;
-    std::string bare = shift ? name.substr(6) : name;
+    Key key{0, false, false};
+    std::string bare = name;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [prefix, flag] : {std::pair{"shift+", &key.shift}, std::pair{"alt+", &key.alt}}) {
+            std::size_t length = std::string_view(prefix).size();
+            if (bare.size() > length && ::strncasecmp(bare.c_str(), prefix, length) == 0) {
+                bare.erase(0, length);
+                *flag = more = true;
+            }
+        }
+    }
     for (const KeyName& k : kKeyNames)
-        if (::strcasecmp(bare.c_str(), k.name) == 0) return Key{k.code, shift};
+        if (::strcasecmp(bare.c_str(), k.name) == 0) {
+            key.code = k.code;
+            return key;
+        }
     return std::nullopt;
 }
 
@@ -143,7 +164,7 @@ void checkKeys(const std::vector<std::string>& keyList) {
         std::string known;
         for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
         throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
-                              ", each also with Shift+, and single characters");
+                              ", each also with Shift+ or Alt+, and single characters");
     }
 }
 
@@ -237,16 +258,22 @@ void keys(const std::vector<std::string>& keyList) {
     }
     // A key may end its window (Escape, Enter): what follows it then has nowhere to go.
     bool delivered = false;
-    auto deliver = [&](UINT message, WPARAM wParam) {
-        if (PostMessageA(hwndOf(target->handle), message, wParam, 0)) delivered = true;
+    auto deliver = [&](UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        if (PostMessageA(hwndOf(target->handle), message, wParam, lParam)) delivered = true;
         else if (!delivered) throw AutomationError("window " + std::to_string(target->handle) + " is gone");
     };
     for (const std::string& k : keyList) {
         if (std::optional<Key> key = namedKey(k)) {
-            if (key->shift) deliver(WM_KEYDOWN, VK_SHIFT);
-            deliver(WM_KEYDOWN, key->code);
-            deliver(WM_KEYUP, key->code);
-            if (key->shift) deliver(WM_KEYUP, VK_SHIFT);
+            // While Alt is down every key is a system key.
+            UINT down = key->alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+            UINT up = key->alt ? WM_SYSKEYUP : WM_KEYUP;
+            LPARAM context = key->alt ? kWithAlt : 0;
+            if (key->alt) deliver(WM_SYSKEYDOWN, VK_MENU, kPressed | kWithAlt);
+            if (key->shift) deliver(down, VK_SHIFT, kPressed | context);
+            deliver(down, key->code, kPressed | context);
+            deliver(up, key->code, kReleased | context);
+            if (key->shift) deliver(up, VK_SHIFT, kReleased | context);
+            if (key->alt) deliver(WM_KEYUP, VK_MENU, kReleased);
             continue;
         }
         for (unsigned char ch : ::platform::text::fromUtf8(k, codePage())) deliver(WM_CHAR, ch);

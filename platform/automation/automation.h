@@ -63,8 +63,8 @@ std::string text(const Window& window, int id);
 std::string text(const Control& control);
 std::string title(const Window& window);
 // Sends keys to the foreground window: names (Enter, Escape, Tab, Space, Backspace, Delete,
-// Home, End, Left, Right, Up, Down, each also with "Shift+") or single characters. Any other
-// word is refused, with the names known, before a key is sent.
+// Home, End, Left, Right, Up, Down, F4, each also with "Shift+" or "Alt+": "Alt+F4") or single
+// characters. Any other word is refused, with the names known, before a key is sent.
 void keys(const std::vector<std::string>& keys);
 // The key names that keys() knows, as the user writes them.
 std::vector<std::string> keyNames();

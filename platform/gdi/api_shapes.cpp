@@ -85,13 +85,24 @@ COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
 }
 
 BOOL WINAPI DrawIcon(HDC handle, int x, int y, HICON iconHandle) {
+    return DrawIconEx(handle, x, y, iconHandle, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH, UINT flags) {
     auto dc = findDc(handle);
     auto icon = findIcon(iconHandle);
-    if (!dc || !icon) return FALSE;
+    if (!dc || !icon || (flags & DI_NORMAL) != DI_NORMAL || width < 0 || height < 0) return FALSE;
     const Framebuffer& pixels = *icon->pixels;
-    for (int row = 0; row < pixels.height(); ++row)
-        for (int column = 0; column < pixels.width(); ++column)
-            if (!icon->transparent[static_cast<std::size_t>(row) * pixels.width() + column])
-                dc->plot(x + column, y + row, pixels.pixel(column, row));
+    if (width == 0) width = pixels.width();
+    if (height == 0) height = pixels.height();
+    // Nearest pixel of the image for each pixel drawn, as a stretch without smoothing does.
+    for (int row = 0; row < height; ++row) {
+        int from = row * pixels.height() / height;
+        for (int column = 0; column < width; ++column) {
+            int fromColumn = column * pixels.width() / width;
+            if (!icon->transparent[static_cast<std::size_t>(from) * pixels.width() + fromColumn])
+                dc->plot(x + column, y + row, pixels.pixel(fromColumn, from));
+        }
+    }
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The platform's default handling of window messages.
 #include "user/dispatch.h"
 #include "user/link.h"
+#include "user/nonclient.h"
 #include "user/tables.h"
 #include "win/gdi.h"
 
@@ -8,6 +9,29 @@
 #include <cstring>
 
 using namespace platform::user;
+
+namespace {
+
+POINT pointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+// A caption button acts when the mouse is let go over the button it went down on.
+void pressButton(HWND window, LRESULT hit) {
+    Window* w = localWindow(window);
+    if (!w || !buttonEnabled(*w, hit)) return;
+    w->pressedButton = hit;
+    invalidate(window);
+}
+
+void releaseButton(HWND window, LRESULT hit) {
+    Window* w = localWindow(window);
+    if (!w || w->pressedButton == HTNOWHERE) return;
+    LRESULT pressed = w->pressedButton;
+    w->pressedButton = HTNOWHERE;
+    invalidate(window);
+    if (pressed == hit) SendMessageA(window, WM_SYSCOMMAND, buttonCommand(*w, hit), 0);
+}
+
+}  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = localWindow(window);
@@ -20,11 +44,29 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+        case SC_CLOSE:
+            if (!(w->windowClass->style & CS_NOCLOSE)) SendMessageA(window, WM_CLOSE, 0, 0);
+            break;
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
         }
+        return 0;
+    case WM_NCHITTEST:
+        return hitTest(*w, pointOf(lParam));
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON) pressButton(window, static_cast<LRESULT>(wParam));
+        return 0;
+    case WM_NCLBUTTONUP:
+        releaseButton(window, static_cast<LRESULT>(wParam));
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        // A double-click on the system-menu icon closes the window.
+        if (wParam == HTSYSMENU) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window of whichever window has the keyboard.
+        if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SETTEXT:
         w->title = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";

@@ -10,11 +10,14 @@
 namespace platform::user {
 namespace {
 
+// A minimised window is a button on the taskbar: its client area is empty.
 int clientWidth(const Window& w) {
+    if (w.style & WS_MINIMIZE) return 0;
     RECT i = frameInsets(w.style, w.exStyle);
     return std::max(0, static_cast<int>(w.rect.right - w.rect.left - i.left - i.right));
 }
 int clientHeight(const Window& w) {
+    if (w.style & WS_MINIMIZE) return 0;
     RECT i = frameInsets(w.style, w.exStyle);
     return std::max(0, static_cast<int>(w.rect.bottom - w.rect.top - i.top - i.bottom));
 }
@@ -71,6 +74,12 @@ void leaveMinMax(Window& w) {
     }
 }
 
+// The caption shows whether its window is the active one.
+void redrawCaption(HWND h) {
+    Window* w = localWindow(h);
+    if (w && (w->style & WS_CAPTION) == WS_CAPTION) invalidate(h);
+}
+
 }  // namespace
 
 void activate(HWND h) {
@@ -81,8 +90,12 @@ void activate(HWND h) {
         if (old == h) return;
         tables().active = h;
     }
-    if (old && localWindow(old)) callWindow(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+    if (old && localWindow(old)) {
+        redrawCaption(old);
+        callWindow(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
+    }
     if (!h) return;
+    redrawCaption(h);
     Window* w = localWindow(h);
     if (!w) return;
     raiseInOrder(*w);
@@ -141,6 +154,7 @@ BOOL WINAPI ShowWindow(HWND h, int command) {
         if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             leaveMinMax(*w);
             reveal(h);
+            invalidate(h);
             sendSize(h, SIZE_RESTORED);
             if ((w = localWindow(h))) changed(*w);
         } else {
@@ -297,6 +311,10 @@ BOOL WINAPI GetClientRect(HWND h, LPRECT rect) {
         return FALSE;
     }
     RECT i = frameInsets(rec->style, rec->exStyle);
+    if (rec->style & WS_MINIMIZE) {
+        *rect = RECT{0, 0, 0, 0};
+        return TRUE;
+    }
     *rect = RECT{0, 0, std::max(0, rec->right - rec->left - i.left - i.right),
                  std::max(0, rec->bottom - rec->top - i.top - i.bottom)};
     return TRUE;

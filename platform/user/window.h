@@ -53,6 +53,7 @@ struct Window {
     std::shared_ptr<ThreadQueue> queue;
     bool needsPaint = false;
     bool destroying = false;
+    LRESULT pressedButton = HTNOWHERE;  // the caption button held down by the mouse
     // Whatever the painting layer keeps for this window (its framebuffer).
     std::shared_ptr<void> surface;
 

@@ -95,7 +95,8 @@ const Command kCommands[] = {
      "is refused before a key is pressed; tvpc type enters whole texts.",
      {},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
-              "Left, Right, Up, Down, each also with Shift+ (Shift+Tab); or a single character"}},
+              "Left, Right, Up, Down, F4, each also with Shift+ or Alt+ (Shift+Tab, Alt+F4, which closes the "
+              "window); or a single character"}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
      "Closes the window as its system menu's Close does.",

@@ -79,6 +79,15 @@ TEST_F(AutomationTest, KeysGoToTheFocusedControlOfTheForegroundWindow) {
     EXPECT_EQ(seen.path, "E:\\OLD");  // back in the path: Home ends the selection, Delete takes the C
 }
 
+TEST_F(AutomationTest, AltF4ClosesTheForegroundWindow) {
+    Seen seen;
+    whenLooping([&](HWND) { automation::keys({"Alt+F4"}); });
+    EXPECT_EQ(DialogBoxParamA(nullptr, "EXECPATH", owner, pathDialog, reinterpret_cast<LPARAM>(&seen)), IDCANCEL);
+    automation::keys({"Alt+F4"});
+    pump();
+    EXPECT_FALSE(IsWindow(owner)) << "with the dialog gone, the owner had the keyboard";
+}
+
 TEST_F(AutomationTest, CloseActsAsTheSystemMenuAndMissingThingsAreNamed) {
     Seen seen;
     std::string noControl, notEdit, missing;

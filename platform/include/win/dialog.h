@@ -9,22 +9,6 @@
 
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
-// Virtual keys that dialogs and controls act on.
-#define VK_BACK 0x08
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
-#define VK_CONTROL 0x11
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_END 0x23
-#define VK_HOME 0x24
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_DELETE 0x2E
-
 // Messages of dialogs and controls.
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031

@@ -278,6 +278,12 @@ BOOL WINAPI LineTo(HDC dc, int x, int y);
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+// Draws ICON scaled to WIDTH by HEIGHT (0: its own size); STEP and BRUSH are not used (no
+// animated cursors, no flicker-free background), FLAGS is DI_NORMAL.
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH brush, UINT flags);
 BOOL WINAPI DestroyIcon(HICON icon);
 
 // Text.

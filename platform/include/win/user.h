@@ -230,6 +230,23 @@ int WINAPI GetSystemMetrics(int index);
 #define WM_RBUTTONUP 0x0205
 #define WM_USER 0x0400
 
+// The non-client area: hit-testing and the mouse on the frame, the caption and its buttons.
+#define WM_NCHITTEST 0x0084
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTMENU 5
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTBORDER 18
+#define HTCLOSE 20
+
 // WM_SIZE kinds, WM_ACTIVATE states, WM_SYSCOMMAND commands.
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
@@ -242,7 +259,26 @@ int WINAPI GetSystemMetrics(int index);
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
+
+// Virtual keys that windows, dialogs and controls act on.
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_F4 0x73
 
 struct MSG {
     HWND hwnd;

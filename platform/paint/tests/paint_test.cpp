@@ -132,6 +132,53 @@ TEST_F(PaintTest, CaptionBarCarriesTheActiveCaptionColour) {
     EXPECT_EQ(frame.pixel(60, 6), GetSysColor(COLOR_ACTIVECAPTION));
 }
 
+// A caption with the system menu: the small icon at the left, the title, the minimise and
+// maximise pair (maximise greyed for lack of its style) and the close button at the right.
+TEST_F(PaintTest, CaptionShowsIconAndButtonsAsTheStyleGives) {
+    HWND w = make("Unbrushed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 200, 100);
+    pump();
+    auto frame = picture(w);
+    // The frame is 3 pixels; the bar runs from y 3 to 19, the buttons are 16 by 14 from y 4.
+    struct Pixel {
+        int x, y;
+        int color;
+        const char* what;
+    } pixels[] = {
+        {100, 10, COLOR_ACTIVECAPTION, "bar between title and buttons"},
+        {179, 4, COLOR_3DLIGHT, "close button's outer light edge"},
+        {194, 17, COLOR_3DDKSHADOW, "close button's outer dark edge"},
+        {181, 6, COLOR_3DFACE, "close button's face"},
+        {183, 7, COLOR_BTNTEXT, "first stroke of the close cross"},
+        {186, 10, COLOR_BTNTEXT, "where the strokes cross"},
+        {149, 13, COLOR_BTNTEXT, "minimise bar"},
+        {164, 6, COLOR_GRAYTEXT, "greyed maximise box"},
+        {177, 10, COLOR_ACTIVECAPTION, "gap before the close button"},
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(frame.pixel(p.x, p.y), GetSysColor(p.color)) << p.what;
+    int iconPixels = 0;
+    for (int y = 3; y < 19; ++y)
+        for (int x = 4; x < 20; ++x) iconPixels += frame.pixel(x, y) != GetSysColor(COLOR_ACTIVECAPTION);
+    EXPECT_GT(iconPixels, 16 * 16 / 4) << "the small icon is drawn";
+}
+
+TEST_F(PaintTest, PressedButtonSinksAndInactiveCaptionGreys) {
+    HWND w = make("Unbrushed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100);
+    POINT close{187, 10};
+    SendMessageA(w, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    pump();
+    auto pressed = picture(w);
+    EXPECT_EQ(pressed.pixel(179, 4), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(pressed.pixel(180, 5), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(pressed.pixel(184, 8), GetSysColor(COLOR_BTNTEXT)) << "the cross moves down and right";
+    EXPECT_TRUE(IsWindow(w)) << "nothing happens before the button is let go";
+
+    HWND other = make("Unbrushed", WS_POPUP | WS_CAPTION, 0, 120, 100, 40);
+    ASSERT_EQ(GetActiveWindow(), other);
+    pump();
+    EXPECT_EQ(picture(w).pixel(100, 10), GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(picture(other).pixel(60, 10), GetSysColor(COLOR_ACTIVECAPTION));
+}
+
 TEST_F(PaintTest, PictureGoesWithTheWindow) {
     HWND w = make("Painted", WS_POPUP, 0, 0, 4, 4);
     pump();
