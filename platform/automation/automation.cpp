@@ -6,6 +6,7 @@
 #include "kernel/text.h"
 #include "paint/screen.h"
 #include "time/clock.h"
+#include "user/menu_record.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
 #include "win/user.h"
@@ -13,6 +14,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <cstdio>
 
@@ -278,6 +280,88 @@ void keys(const std::vector<std::string>& keyList) {
         }
         for (unsigned char ch : ::platform::text::fromUtf8(k, codePage())) deliver(WM_CHAR, ch);
     }
+}
+
+std::vector<MenuEntry> menu(const Window& window) {
+    std::string error;
+    auto record = user::readMenuRecord(Pc::current().runFolder(), window.record.handle, error);
+    if (!error.empty()) throw AutomationError(error);
+    if (!record) throw AutomationError(called(window) + " has no menu bar");
+    std::vector<MenuEntry> entries;
+    for (const user::MenuRecordItem& item : *record)
+        entries.push_back({item.depth, item.flags, item.id, ::platform::text::toUtf8(item.text, codePage())});
+    return entries;
+}
+
+namespace {
+
+// A menu text as the user reads it: without its '&' marks and its accelerator.
+std::string shownText(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+std::optional<UINT> numberOf(const std::string& text) {
+    std::size_t used = 0;
+    try {
+        unsigned long n = std::stoul(text, &used, 0);
+        if (used == text.size() && n <= 0xFFFF) return static_cast<UINT>(n);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void chooseMenuItem(const Window& window, const std::string& item) {
+    std::vector<MenuEntry> entries = menu(window);
+    std::optional<UINT> id = numberOf(item);
+    std::size_t slash = item.find('/');
+    // Find the item: its place on the bar, and among the items of its pop-up that the
+    // selection can stop on (separators are passed over).
+    int barIndex = -1, stops = -1;
+    const MenuEntry* found = nullptr;
+    std::string popupText;
+    for (const MenuEntry& e : entries) {
+        if (e.depth == 0) {
+            ++barIndex;
+            stops = -1;
+            popupText = shownText(e.text);
+        } else if (!(e.flags & MF_SEPARATOR)) {
+            ++stops;
+        }
+        bool isCommand = !(e.flags & (MF_POPUP | MF_SEPARATOR));
+        bool matches = id ? e.id == *id
+                          : e.depth == 0 ? slash == std::string::npos && shownText(e.text) == item
+                                         : slash != std::string::npos && popupText == item.substr(0, slash) &&
+                                               shownText(e.text) == item.substr(slash + 1);
+        if (isCommand && matches && e.depth <= 1) {
+            found = &e;
+            break;
+        }
+    }
+    if (!found) throw AutomationError("the menu of " + called(window) + " has no item \"" + item + "\"");
+    if (found->flags & (MF_GRAYED | MF_DISABLED)) throw AutomationError("menu item \"" + item + "\" is greyed");
+    std::uint64_t target = window.record.handle;
+    auto key = [&](UINT message, WPARAM code) {
+        bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+        LPARAM state = (message == WM_KEYUP || message == WM_SYSKEYUP) ? kReleased : kPressed;
+        post(target, message, code, state | (system ? kWithAlt : 0));
+    };
+    // Alt alone selects the bar's first item; Right walks along the bar; Down opens the pop-up
+    // on its first item and walks down it; Enter chooses.
+    key(WM_SYSKEYDOWN, VK_MENU);
+    key(WM_SYSKEYUP, VK_MENU);
+    for (int i = 0; i < barIndex; ++i) key(WM_KEYDOWN, VK_RIGHT);
+    if (found->depth == 1) {
+        key(WM_KEYDOWN, VK_DOWN);
+        for (int i = 0; i < stops; ++i) key(WM_KEYDOWN, VK_DOWN);
+    }
+    key(WM_KEYDOWN, VK_RETURN);
 }
 
 void close(const Window& window) { post(window.record.handle, WM_SYSCOMMAND, SC_CLOSE, 0); }

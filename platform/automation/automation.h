@@ -68,6 +68,18 @@ std::string title(const Window& window);
 void keys(const std::vector<std::string>& keys);
 // The key names that keys() knows, as the user writes them.
 std::vector<std::string> keyNames();
+// The items of WINDOW's menu bar, depth first (texts in UTF-8, with their '&' marks).
+struct MenuEntry {
+    int depth;
+    UINT flags;  // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED
+    UINT id;
+    std::string text;
+};
+std::vector<MenuEntry> menu(const Window& window);
+// Chooses an item of WINDOW's menu bar with the keyboard, as a user would: ITEM is its
+// identifier or its path "Popup/Item", the texts without their '&' marks.
+void chooseMenuItem(const Window& window, const std::string& item);
+
 // Closes WINDOW as its system menu does (SC_CLOSE).
 void close(const Window& window);
 

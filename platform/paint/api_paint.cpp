@@ -5,6 +5,7 @@
 #include "gdi/device_context.h"
 #include "gdi/display.h"
 #include "paint/frame.h"
+#include "paint/menu_paint.h"
 #include "paint/surface.h"
 #include "user/window.h"
 #include "win/kernel.h"
@@ -42,6 +43,7 @@ const bool gDefaultPaintInstalled = [] {
         PAINTSTRUCT ps;
         if (BeginPaint(window, &ps)) EndPaint(window, &ps);
     };
+    user::windowEvents().paintMenu = paint::paintPopupMenu;
     return true;
 }();
 

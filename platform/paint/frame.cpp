@@ -1,6 +1,7 @@
 #include "paint/frame.h"
 
 #include "gdi/device_context.h"
+#include "paint/menu_paint.h"
 #include "paint/surface.h"
 #include "user/nonclient.h"
 #include "win/gdi.h"
@@ -96,7 +97,7 @@ void caption(HDC dc, const user::Window& w, const user::NonClientLayout& layout)
 void drawNonClient(HWND handle) {
     user::Window* w = user::localWindow(handle);
     if (!w) return;
-    RECT insets = user::frameInsets(w->style, w->exStyle);
+    RECT insets = user::windowInsets(*w);
     if (insets.left == 0 && insets.top == 0) return;
     std::optional<Target> target = targetOf(handle, false);
     if (!target) return;
@@ -121,6 +122,7 @@ void drawNonClient(HWND handle) {
         RECT line{r.left, layout.caption.bottom, r.right, layout.caption.bottom + 1};
         FillRect(dc, &line, GetSysColorBrush(COLOR_3DFACE));
     }
+    if (!gdi::isEmpty(layout.menuBar)) drawMenuBar(dc, *w, layout);
     gdi::releaseDc(dc);
 }
 

@@ -37,7 +37,7 @@ Surface& surfaceOf(user::Window& top) {
 RECT offset(RECT r, POINT by) { return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
 RECT clientRectOnScreen(const user::Window& w) {
-    RECT insets = user::frameInsets(w.style, w.exStyle);
+    RECT insets = user::windowInsets(w);
     RECT screen = screenRectOf(w);
     return RECT{screen.left + insets.left, screen.top + insets.top, screen.right - insets.right,
                 screen.bottom - insets.bottom};

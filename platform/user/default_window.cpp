@@ -1,11 +1,14 @@
 // The platform's default handling of window messages.
 #include "user/dispatch.h"
 #include "user/link.h"
+#include "user/menu_loop.h"
+#include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/tables.h"
 #include "win/gdi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 using namespace platform::user;
@@ -31,6 +34,30 @@ void releaseButton(HWND window, LRESULT hit) {
     if (pressed == hit) SendMessageA(window, WM_SYSCOMMAND, buttonCommand(*w, hit), 0);
 }
 
+// Alt pressed and let go with no other key between enters the menu bar.
+thread_local bool gAltAlone = false;
+
+void keyMenu(HWND window, LPARAM key) {
+    Window* w = localWindow(window);
+    if (!w) return;
+    if (key == ' ') {
+        if (w->style & WS_SYSMENU) trackSystemMenu(window);
+        return;
+    }
+    HMENU bar = menuBarOf(*w);
+    if (!bar) return;
+    if (key == 0) {
+        trackMenuBar(window, 0, MenuStart::selected);
+        return;
+    }
+    std::vector<MenuItem> items = menuItems(bar);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (mnemonicOf(items[i].text) == std::tolower(static_cast<int>(key))) {
+            trackMenuBar(window, static_cast<int>(i), MenuStart::openedByKey);
+            return;
+        }
+}
+
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -50,11 +77,14 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_KEYMENU: keyMenu(window, lParam); break;
         }
         return 0;
     case WM_NCHITTEST:
         return hitTest(*w, pointOf(lParam));
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTMENU) trackMenuBar(window, menuBarItemAt(*w, pointOf(lParam)), MenuStart::openedByMouse);
+        if (wParam == HTSYSMENU) trackSystemMenu(window);
         if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON) pressButton(window, static_cast<LRESULT>(wParam));
         return 0;
     case WM_NCLBUTTONUP:
@@ -65,8 +95,19 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (wParam == HTSYSMENU) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSKEYDOWN:
+        gAltAlone = wParam == VK_MENU;
         // Alt+F4 closes the top-level window of whichever window has the keyboard.
         if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_KEYDOWN:
+        gAltAlone = false;
+        return 0;
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && gAltAlone) SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        gAltAlone = false;
+        return 0;
+    case WM_SYSCHAR:
+        if (lParam & (1L << 29)) SendMessageA(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_SETTEXT:
         w->title = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";

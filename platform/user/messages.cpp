@@ -269,7 +269,12 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     else if (key >= 'A' && key <= 'Z') ch = static_cast<char>(key - 'A' + 'a');
     else if (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B || key == 0x20) ch = static_cast<char>(key);
     if (!ch) return FALSE;
-    PostMessageA(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam);
+    // The character is read next, before whatever else is queued (a following key above all).
+    std::shared_ptr<ThreadQueue> mine = currentQueue();
+    std::lock_guard guard(queueLock());
+    mine->posted.push_front(MSG{msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),
+                                msg->lParam, static_cast<DWORD>(platform::clock::now()), {}});
+    noteArrival(*mine);
     return TRUE;
 }
 

@@ -5,6 +5,9 @@
 
 #include "user/window.h"
 
+#include <string>
+#include <vector>
+
 namespace platform::user {
 
 // Rectangles in window coordinates (0, 0 is the window rectangle's top-left corner); a part that
@@ -16,9 +19,25 @@ struct NonClientLayout {
     RECT minButton{};
     RECT maxButton{};
     RECT closeButton{};
+    RECT menuBar{};                // beneath the caption, when the window has a menu
+    std::vector<RECT> menuItems;   // the menu bar's items, in order
 };
 
 NonClientLayout nonClientLayout(const Window& window);
+
+// The font of menus, and the width of a menu text drawn in it (without its '&' marks).
+HFONT menuFont();
+int menuTextWidth(const std::string& text);
+
+// The items of a pop-up menu in its window's client coordinates, and that window's size.
+struct PopupLayout {
+    SIZE size{};
+    std::vector<RECT> items;
+};
+PopupLayout popupLayout(HMENU menu);
+
+// The menu bar item under the screen point; -1 for none.
+int menuBarItemAt(const Window& window, POINT screen);
 
 // The HT code of the part of WINDOW under the screen point, as WM_NCHITTEST answers it.
 LRESULT hitTest(const Window& window, POINT screen);

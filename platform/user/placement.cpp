@@ -13,12 +13,12 @@ namespace {
 // A minimised window is a button on the taskbar: its client area is empty.
 int clientWidth(const Window& w) {
     if (w.style & WS_MINIMIZE) return 0;
-    RECT i = frameInsets(w.style, w.exStyle);
+    RECT i = windowInsets(w);
     return std::max(0, static_cast<int>(w.rect.right - w.rect.left - i.left - i.right));
 }
 int clientHeight(const Window& w) {
     if (w.style & WS_MINIMIZE) return 0;
-    RECT i = frameInsets(w.style, w.exStyle);
+    RECT i = windowInsets(w);
     return std::max(0, static_cast<int>(w.rect.bottom - w.rect.top - i.top - i.bottom));
 }
 
@@ -140,7 +140,7 @@ BOOL WINAPI ShowWindow(HWND h, int command) {
     case SW_MAXIMIZE: {
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->restoreRect = w->rect;
         w->style = (w->style & ~static_cast<DWORD>(WS_MINIMIZE)) | WS_MAXIMIZE;
-        RECT i = frameInsets(w->style, w->exStyle);
+        RECT i = windowInsets(*w);
         w->rect = RECT{-i.left, -i.left, GetSystemMetrics(SM_CXSCREEN) + i.right, GetSystemMetrics(SM_CYSCREEN) + i.bottom};
         reveal(h);
         sendSize(h, SIZE_MAXIMIZED);
@@ -263,7 +263,7 @@ BOOL WINAPI SetWindowPos(HWND h, HWND insertAfter, int x, int y, int width, int 
     bool moved = old.left != next.left || old.top != next.top;
     if (sized) sendSize(h, SIZE_RESTORED);
     if (moved && (w = localWindow(h))) {
-        RECT i = frameInsets(w->style, w->exStyle);
+        RECT i = windowInsets(*w);
         callWindow(h, WM_MOVE, 0, MAKELPARAM(next.left + i.left, next.top + i.top));
     }
     if (!(w = localWindow(h))) return TRUE;

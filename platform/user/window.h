@@ -54,6 +54,7 @@ struct Window {
     bool needsPaint = false;
     bool destroying = false;
     LRESULT pressedButton = HTNOWHERE;  // the caption button held down by the mouse
+    int menuBarSelected = -1;           // the menu bar's item that the menu loop has selected
     // Whatever the painting layer keeps for this window (its framebuffer).
     std::shared_ptr<void> surface;
 
@@ -61,8 +62,10 @@ struct Window {
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
 
-// Widths of the non-client frame on each side (caption included at the top).
+// Widths of the non-client frame on each side (caption included at the top) that a style gives.
 RECT frameInsets(DWORD style, DWORD exStyle);
+// The same for a window, its menu bar included.
+RECT windowInsets(const Window& window);
 
 // The window object of a window of this process, or null (other programs' windows and
 // destroyed ones). Only the window's own thread may change it.
@@ -80,6 +83,7 @@ struct WindowEvents {
     std::function<void(Window&)> destroyed;  // before the object goes away
     std::function<void(Window&)> changed;    // shown, hidden, moved, resized or retitled
     std::function<void(HWND)> paint;         // DefWindowProcA's WM_PAINT: an empty paint cycle
+    std::function<void(HWND, HMENU, int)> paintMenu;  // a pop-up menu's window, its menu, the hot item
 };
 WindowEvents& windowEvents();
 

@@ -2,6 +2,8 @@
 #include "user/classes.h"
 #include "user/dispatch.h"
 #include "user/link.h"
+#include "user/menu_record.h"
+#include "user/menus.h"
 #include "user/tables.h"
 #include "win/kernel.h"
 
@@ -21,8 +23,14 @@ RECT frameInsets(DWORD style, DWORD exStyle) {
     return RECT{side, side + caption, side, side};
 }
 
-POINT clientOrigin(const Window& w) {
+RECT windowInsets(const Window& w) {
     RECT insets = frameInsets(w.style, w.exStyle);
+    if (menuBarOf(w)) insets.top += GetSystemMetrics(SM_CYMENU);
+    return insets;
+}
+
+POINT clientOrigin(const Window& w) {
+    RECT insets = windowInsets(w);
     POINT p{w.rect.left + insets.left, w.rect.top + insets.top};
     if (w.isChild()) {
         if (Window* parent = localWindow(w.parent)) {
@@ -48,7 +56,7 @@ HWND topLevelOf(HWND handle) {
 namespace {
 
 void sendSizeAndMove(Window& w) {
-    RECT insets = frameInsets(w.style, w.exStyle);
+    RECT insets = windowInsets(w);
     int width = std::max(0, static_cast<int>(w.rect.right - w.rect.left - insets.left - insets.right));
     int height = std::max(0, static_cast<int>(w.rect.bottom - w.rect.top - insets.top - insets.bottom));
     HWND h = w.handle;
@@ -78,6 +86,13 @@ void finishDestroy(HWND handle) {
     for (HWND child : children) finishDestroy(child);
     callWindow(handle, WM_NCDESTROY, 0, 0);
     if (windowEvents().destroyed) windowEvents().destroyed(*w);
+    if ((w = localWindow(handle)) == nullptr) return;
+    // A window's menus go with it.
+    if (HMENU bar = menuBarOf(*w)) {
+        forgetMenuRecord(handle);
+        DestroyMenu(bar);
+    }
+    GetSystemMenu(handle, TRUE);
     std::unique_ptr<Window> gone;
     {
         std::lock_guard guard(queueLock());
@@ -134,6 +149,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             return nullptr;
         }
         w->owner = parent ? (localWindow(parent) ? topLevelOf(parent) : parent) : nullptr;
+        // Without a menu of its own the window gets its class's menu.
+        if (!menu && !windowClass->menuName.empty()) menu = LoadMenuA(instance, windowClass->menuName.c_str());
         w->menuOrId = menu;
     }
     bool overlapped = !(style & (WS_CHILD | WS_POPUP));
@@ -169,6 +186,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (!(made = localWindow(handle))) return nullptr;
     if (windowEvents().created) windowEvents().created(*made);
     link::publish(*made);
+    publishMenuRecord(handle);
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }

@@ -21,3 +21,4 @@ int cmdType(const Invocation& in);
 int cmdText(const Invocation& in);
 int cmdKey(const Invocation& in);
 int cmdClose(const Invocation& in);
+int cmdMenu(const Invocation& in);

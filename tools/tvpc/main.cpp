@@ -103,6 +103,14 @@ const Command kCommands[] = {
      {kWindowTimeout},
      {},
      "tvpc close pc1 Setup"},
+    {"menu", cmdMenu, "DIR WINDOW [ITEM]", "print a window's menu bar, or choose one of its items",
+     "Without ITEM, prints the window's menu bar: each pop-up and, indented beneath it, its items with "
+     "their identifiers, [x] before a checked item. With ITEM, chooses that item as a user does with the "
+     "keyboard: Alt, the arrows to it, Enter. A greyed item is refused.",
+     {kWindowTimeout},
+     {{"ITEM", "the item's identifier, or its pop-up and its text joined by a slash (\"Port 셋업/2A0\"), "
+               "each text without its & marks"}},
+     "tvpc menu pc1 GLENTA 240"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",

@@ -155,4 +155,43 @@ TEST_F(AutomationTest, ScreenShowsADialogAndAMessageBoxOverAFullScreenWindow) {
     DestroyWindow(dialog);
 }
 
+std::vector<WPARAM> gCommands;
+
+LRESULT CALLBACK agentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) gCommands.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(AutomationTest, MenuIsListedAndItsItemsChosenByIdentifierOrPath) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = agentProc;
+    wc.lpszClassName = "GLENTA";
+    wc.lpszMenuName = "ESCMENU";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND agent = CreateWindowExA(0, "GLENTA", "agent", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200,
+                                 400, nullptr, nullptr, nullptr, nullptr);
+    automation::Window w = automation::findWindow("agent", 0);
+    std::vector<automation::MenuEntry> entries = automation::menu(w);
+    ASSERT_EQ(entries.size(), 9u);
+    EXPECT_EQ(entries[0].text, "(&F)마 우 스");
+    EXPECT_EQ(entries[0].flags & MF_POPUP, static_cast<UINT>(MF_POPUP));
+    EXPECT_EQ(entries[3].id, 200u);
+    EXPECT_EQ(entries[3].flags, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(entries[3].depth, 1);
+    struct Case {
+        const char* item;
+        WPARAM command;
+    } cases[] = {{"Port 셋업/2A0", 300}, {"103", 103}, {"(F)마 우 스/About", 102}, {"Port 셋업/200", 200}};
+    for (const Case& c : cases) {
+        gCommands.clear();
+        automation::chooseMenuItem(w, c.item);
+        pump();
+        EXPECT_EQ(gCommands, std::vector<WPARAM>{c.command}) << c.item;
+    }
+    const char* refused[] = {"Port 셋업/2F0", "Port 셋업/2B0", "999", "About"};
+    for (const char* item : refused) EXPECT_THROW(automation::chooseMenuItem(w, item), automation::AutomationError) << item;
+    DestroyWindow(agent);
+    UnregisterClassA("GLENTA", nullptr);
+}
+
 }  // namespace

@@ -319,3 +319,5 @@ DWORD WINAPI GetCurrentThreadId();
 #define USER_TIMER_MAXIMUM 0x7FFFFFFF
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
+
+#include "win/menu.h"

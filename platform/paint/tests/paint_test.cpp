@@ -3,6 +3,7 @@
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
 #include "paint/picture_file.h"
+#include "time/clock.h"
 #include "win/paint.h"
 #include "win/user.h"
 
@@ -177,6 +178,71 @@ TEST_F(PaintTest, PressedButtonSinksAndInactiveCaptionGreys) {
     pump();
     EXPECT_EQ(picture(w).pixel(100, 10), GetSysColor(COLOR_INACTIVECAPTION));
     EXPECT_EQ(picture(other).pixel(60, 10), GetSysColor(COLOR_ACTIVECAPTION));
+}
+
+platform::gdi::Framebuffer gPopupPicture(0, 0);
+platform::gdi::Framebuffer gBarPicture(0, 0);
+
+// Runs inside the menu loop: takes the pictures of the open pop-up and its window, then leaves.
+void CALLBACK photographMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND popup = FindWindowA("#32768", nullptr);
+    HWND owner = FindWindowA(nullptr, "agent");
+    UpdateWindow(popup);
+    UpdateWindow(owner);
+    std::string error;
+    auto runFolder = platform::Pc::current().runFolder();
+    gPopupPicture = readPicture(pictureFile(runFolder, reinterpret_cast<std::uintptr_t>(popup)), error).value();
+    gBarPicture = readPicture(pictureFile(runFolder, reinterpret_cast<std::uintptr_t>(owner)), error).value();
+    PostMessageA(owner, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageA(owner, WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+TEST_F(PaintTest, MenuBarAndItsOpenPopUpShowTheirItems) {
+    HWND w = CreateWindowExA(0, "Unbrushed", "agent", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 400,
+                             nullptr, LoadMenuA(nullptr, "ESCMENU"), nullptr, nullptr);
+    made_.push_back(w);
+    pump();
+    auto frame = picture(w);
+    // The bar lies beneath the caption, from y 21 to 38.
+    EXPECT_EQ(frame.pixel(190, 30), GetSysColor(COLOR_MENU));
+    int textPixels = 0;
+    for (int y = 21; y < 39; ++y)
+        for (int x = 3; x < 60; ++x) textPixels += frame.pixel(x, y) == GetSysColor(COLOR_MENUTEXT);
+    EXPECT_GT(textPixels, 30) << "the first pop-up's title is written on the bar";
+
+    // Alt+P opens the port pop-up with its first item, the checked "200", selected.
+    platform::clock::setMode(platform::clock::Mode::fast);
+    PostMessageA(w, WM_SYSKEYDOWN, VK_MENU, 1 | (1L << 29));
+    PostMessageA(w, WM_SYSCHAR, 'p', 1 | (1L << 29));
+    SetTimer(nullptr, 0, 10, photographMenu);
+    pump();
+    platform::clock::setMode(platform::clock::Mode::real);
+    ASSERT_GT(gPopupPicture.width(), 40);
+    struct Pixel {
+        int x, y;
+        int color;
+        const char* what;
+    } pixels[] = {
+        {0, 0, COLOR_3DLIGHT, "the pop-up's raised frame"},
+        {5, 10, COLOR_HIGHLIGHT, "the selected item"},
+        {14, 8, COLOR_HIGHLIGHTTEXT, "the check mark on the selected item"},
+        {10, 24, COLOR_3DSHADOW, "the separator's groove"},
+        {10, 25, COLOR_3DHILIGHT, "the separator's ridge"},
+        {5, 35, COLOR_MENU, "an item that is not selected"},
+        {14, 26 + 12, COLOR_MENU, "no check mark where there is none"},
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(gPopupPicture.pixel(p.x, p.y), GetSysColor(p.color)) << p.what;
+    int greyPixels = 0;
+    for (int y = 48; y < 66; ++y)
+        for (int x = 21; x < gPopupPicture.width() - 3; ++x) greyPixels += gPopupPicture.pixel(x, y) == GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(greyPixels, 10) << "the greyed item";
+    int highlighted = 0;
+    for (int x = 3; x < 190; ++x) highlighted += gBarPicture.pixel(x, 22) == GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_GT(highlighted, 20) << "the bar shows which pop-up is open";
+    EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
+    pump();
+    EXPECT_EQ(picture(w).pixel(60, 22), GetSysColor(COLOR_MENU)) << "the bar's selection goes with the menu";
 }
 
 TEST_F(PaintTest, PictureGoesWithTheWindow) {

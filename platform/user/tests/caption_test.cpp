@@ -17,13 +17,16 @@ protected:
         return w;
     }
     // What the mouse does to the frame: the platform asks the window where the point is and
-    // hands the button to the frame when it is outside the client area.
+    // hands the button to the frame when it is outside the client area. A press on the icon
+    // opens the system menu, whose loop takes the messages that follow.
     void clickFrame(HWND w, int x, int y, bool twice = false) {
         LPARAM at = MAKELPARAM(x, y);
         auto hit = static_cast<WPARAM>(SendMessageA(w, WM_NCHITTEST, 0, at));
-        SendMessageA(w, WM_NCLBUTTONDOWN, hit, at);
-        SendMessageA(w, WM_NCLBUTTONUP, hit, at);
-        if (twice) SendMessageA(w, WM_NCLBUTTONDBLCLK, hit, at);
+        PostMessageA(w, WM_NCLBUTTONDOWN, hit, at);
+        PostMessageA(w, WM_NCLBUTTONUP, hit, at);
+        if (twice) PostMessageA(w, WM_NCLBUTTONDBLCLK, hit, at);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     }
     std::vector<Received> messages(UINT message) const {
         std::vector<Received> found;
