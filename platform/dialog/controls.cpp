@@ -114,4 +114,11 @@ void registerClasses() {
     });
 }
 
+HWND makeControl(HWND dialog, const char* cls, const char* text, DWORD style, int id, RECT r, HFONT font) {
+    HWND made = CreateWindowExA(0, cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
+    if (made) SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return made;
+}
+
 }  // namespace platform::dialog

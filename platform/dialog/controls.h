@@ -29,6 +29,9 @@ void notifyParent(HWND control, int code);
 // FACE background and window text.
 HBRUSH controlColours(HWND control, HDC dc, UINT ctlColorMessage, int defaultBackground);
 
+// A visible control of class CLS made in DIALOG at R (its client coordinates) with FONT.
+HWND makeControl(HWND dialog, const char* cls, const char* text, DWORD style, int id, RECT r, HFONT font);
+
 // A control's font, set by WM_SETFONT (the system font when none was set).
 HFONT fontOf(HWND control);
 void setFont(HWND control, HFONT font);

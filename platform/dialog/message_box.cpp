@@ -75,12 +75,6 @@ SIZE measure(HFONT font, const char* text, int maxWidth) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-void child(HWND box, const char* cls, const char* text, DWORD style, int id, RECT r, HFONT font) {
-    HWND made = CreateWindowExA(0, cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, box, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
-    if (made) SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-}
-
 }  // namespace
 }  // namespace platform::dialog
 
@@ -128,15 +122,15 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     attachState(box, std::move(state));
 
     if (iconName) {
-        child(box, kStaticClass, "", SS_ICON, -1, RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, font);
+        makeControl(box, kStaticClass, "", SS_ICON, -1, RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, font);
         SendDlgItemMessageA(box, -1, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, iconName)), 0);
     }
-    child(box, kStaticClass, text, SS_LEFT | SS_NOPREFIX, 0xFFFF,
+    makeControl(box, kStaticClass, text, SS_LEFT | SS_NOPREFIX, 0xFFFF,
           RECT{textLeft, textTop, textLeft + static_cast<int>(textSize.cx), textTop + static_cast<int>(textSize.cy)}, font);
     int x = (clientWidth - rowWidth) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i, x += kButtonWidth + kButtonGap) {
         DWORD kind = i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        child(box, kButtonClass, buttons[i].text, kind | WS_TABSTOP, buttons[i].id,
+        makeControl(box, kButtonClass, buttons[i].text, kind | WS_TABSTOP, buttons[i].id,
               RECT{x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight}, font);
     }
     finishDialog(box, 0, false);
