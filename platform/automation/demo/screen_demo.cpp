@@ -1,5 +1,6 @@
-// A program to watch and drive from outside: a full-screen window, the path dialog over it and a
-// message box over both. It ends when the dialog is answered.
+// A program to watch and drive from outside: a full-screen window with a menu bar, the path
+// dialog over it and a message box over both. A port chosen from the menu takes the check mark.
+// It ends when the dialog is answered.
 #include "win/dialog.h"
 #include "win/paint.h"
 #include "win/process.h"
@@ -24,6 +25,12 @@ LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         EndPaint(window, &ps);
         return 0;
     }
+    case WM_COMMAND:
+        if (wParam >= 200 && wParam <= 305) {
+            CheckMenuItem(GetMenu(window), 200, MF_BYCOMMAND | MF_UNCHECKED);
+            CheckMenuItem(GetMenu(window), static_cast<UINT>(wParam), MF_BYCOMMAND | MF_CHECKED);
+        }
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -57,7 +64,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.lpszClassName = "ScreenDemo";
     RegisterClassA(&wc);
     gMain = CreateWindowExA(0, "ScreenDemo", "Screen demo", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                            GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+                            GetSystemMetrics(SM_CYSCREEN), nullptr, LoadMenuA(instance, "ESCMENU"), instance, nullptr);
     UpdateWindow(gMain);
     gDialog = CreateDialogParamA(instance, "EXECPATH", gMain, pathProc, 0);
     RECT r;

@@ -1,6 +1,6 @@
 #!/bin/bash
 # A program of a PC driven by the tvpc commands from another process: its dialog and message box
-# are found, read, typed into, pressed and pictured.
+# are found, read, typed into, pressed and pictured; an item of its menu is chosen.
 set -euo pipefail
 PC="$1"
 DEMO="$2"
@@ -25,6 +25,17 @@ PROGRAM=$(cat "$DIR/pid")
 [ -s "${KIT_SHOT_PNG:-$DIR/screen.png}" ] || fail "no picture"
 
 "$PC" click "$DIR/pc" "Setup Error" 1
+menu=$("$PC" menu "$DIR/pc" ScreenDemo)
+[[ "$menu" == *'[x]   200 200'* ]] || fail "menu listing: $menu"
+"$PC" menu "$DIR/pc" ScreenDemo 'Port 셋업/2A0'
+for i in $(seq 50); do
+    menu=$("$PC" menu "$DIR/pc" ScreenDemo)
+    [[ "$menu" == *'[x]   300 2A0'* ]] && break
+    "$PC" wait "$DIR/pc" --timeout 0.1 >/dev/null 2>&1 || true
+done
+[[ "$menu" == *'[x]   300 2A0'* && "$menu" != *'[x]   200'* ]] || fail "the check mark did not move: $menu"
+if "$PC" menu "$DIR/pc" ScreenDemo 'Port 셋업/2F0' 2>"$DIR/err"; then fail "a greyed item was chosen"; fi
+grep -q 'greyed' "$DIR/err" || fail "greyed item not named: $(cat "$DIR/err")"
 "$PC" type "$DIR/pc" EXECPATH 111 'D:\설치'
 for i in $(seq 50); do
     got=$("$PC" text "$DIR/pc" execpath 111)
