@@ -147,11 +147,12 @@ struct WindowRecord {
     std::uint32_t exStyle = 0;
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // screen coordinates
     bool visible = false;
+    bool menuBar = false;  // a menu bar lies between the caption and the client area
 
     void write(Writer& w) const {
         w.u64(handle).u64(parent).u64(owner).i64(pid).text(className).text(title).u32(style).u32(exStyle);
         w.u32(static_cast<std::uint32_t>(left)).u32(static_cast<std::uint32_t>(top));
-        w.u32(static_cast<std::uint32_t>(right)).u32(static_cast<std::uint32_t>(bottom)).u8(visible);
+        w.u32(static_cast<std::uint32_t>(right)).u32(static_cast<std::uint32_t>(bottom)).u8(visible).u8(menuBar);
     }
     static WindowRecord read(Reader& r) {
         WindowRecord rec;
@@ -168,6 +169,7 @@ struct WindowRecord {
         rec.right = static_cast<std::int32_t>(r.u32());
         rec.bottom = static_cast<std::int32_t>(r.u32());
         rec.visible = r.u8() != 0;
+        rec.menuBar = r.u8() != 0;
         return rec;
     }
 };

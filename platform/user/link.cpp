@@ -1,5 +1,6 @@
 #include "user/link.h"
 
+#include "user/menus.h"
 #include "user/tables.h"
 #include "win/kernel.h"
 
@@ -77,6 +78,7 @@ desktop::WindowRecord recordOf(const Window& w) {
     rec.title = w.title;
     rec.style = w.style;
     rec.exStyle = w.exStyle;
+    rec.menuBar = menuBarOf(w) != nullptr;
     RECT screen = w.rect;
     if (w.isChild()) {
         if (Window* parent = localWindow(w.parent)) {

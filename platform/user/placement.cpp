@@ -311,6 +311,7 @@ BOOL WINAPI GetClientRect(HWND h, LPRECT rect) {
         return FALSE;
     }
     RECT i = frameInsets(rec->style, rec->exStyle);
+    if (rec->menuBar) i.top += GetSystemMetrics(SM_CYMENU);
     if (rec->style & WS_MINIMIZE) {
         *rect = RECT{0, 0, 0, 0};
         return TRUE;

@@ -171,6 +171,7 @@ TEST_F(AutomationTest, MenuIsListedAndItsItemsChosenByIdentifierOrPath) {
     HWND agent = CreateWindowExA(0, "GLENTA", "agent", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200,
                                  400, nullptr, nullptr, nullptr, nullptr);
     automation::Window w = automation::findWindow("agent", 0);
+    EXPECT_TRUE(w.record.menuBar) << "other programs know where the client area begins";
     std::vector<automation::MenuEntry> entries = automation::menu(w);
     ASSERT_EQ(entries.size(), 9u);
     EXPECT_EQ(entries[0].text, "(&F)마 우 스");
