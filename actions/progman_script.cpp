@@ -103,7 +103,8 @@ struct InstallScript {
 static BOOL composeInstallScript(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath,
                                  InstallScript* script)
 {
-    int count = static_cast<int>(GetPrivateProfileIntA("REGISTER", "COUNT", 0, scriptPath));
+    int count = boundedCount(static_cast<int>(GetPrivateProfileIntA("REGISTER", "COUNT", 0, scriptPath)), scriptPath,
+                             "REGISTER", "REGISTER");
     char windows[MAX_PATH];
     UINT windowsLength = GetWindowsDirectoryA(windows, sizeof windows);
     if (count == 0 || windowsLength == 0 || windowsLength >= sizeof windows)

@@ -176,7 +176,7 @@ void onTick(HWND dialog)
     if (setup.itemInGroup == setup.groupItems) {
         beginGroup();
         // An empty group with files still to come is passed over: the next one begins at once.
-        while (setup.groupItems == 0 && setup.itemIndex < setup.itemTotal && setup.nextGroup < setup.groupCount)
+        while (setup.groupItems == 0 && setup.itemIndex < setup.itemTotal && setup.nextGroup < setup.groupEnd)
             beginGroup();
     }
     if (setup.itemIndex < setup.itemTotal) {

@@ -1,5 +1,6 @@
 // The deletions that follow a complete copy: the files of the script's [DELETE] section.
 #include "actions/fields.h"
+#include "actions/profile_text.h"
 #include "actions/utilities.h"
 #include "setup/setup_state.h"
 #include "win/kernel.h"
@@ -9,7 +10,8 @@
 
 void deleteListedFiles()
 {
-    int count = static_cast<int>(GetPrivateProfileIntA("DELETE", "COUNT", 0, setup.scriptPath));
+    int count = boundedCount(static_cast<int>(GetPrivateProfileIntA("DELETE", "COUNT", 0, setup.scriptPath)),
+                             setup.scriptPath, "DELETE", "DELETE");
     for (int i = 0; i < count; ++i) {
         char key[32];
         char entry[256];

@@ -12,7 +12,8 @@ struct SetupState {
     char versionText[128];
     char heading[128];          // "Installation of %s"
     char dialogTitle[128];
-    int groupCount;
+    int groupCount;             // [GROUP] COUNT, as the record receives it
+    int groupEnd;               // group count bounded by the [GROUPn] sections present
     int itemTotal;              // files over all groups
     BOOL koreanMode;
 

@@ -1,6 +1,7 @@
 // Start-up of the setup program, its message loop, and what follows when the main window is gone:
 // the restart request and the hand-over to the bootstrap's cleaner.
 #include "actions/drawing.h"
+#include "actions/profile_text.h"
 #include "actions/utilities.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
@@ -46,10 +47,11 @@ void readScript()
     GetPrivateProfileStringA("SETUP", "TITLE", "Install Program", setup.dialogTitle, sizeof setup.dialogTitle,
                              script);
     setup.groupCount = static_cast<int>(GetPrivateProfileIntA("GROUP", "COUNT", 0, script));
+    setup.groupEnd = boundedCount(setup.groupCount, script, nullptr, "GROUP");
 
     // Summed wide so that absurd counts cannot overflow; a negative total copies nothing.
     long long total = 0;
-    for (int g = 0; g < setup.groupCount; ++g) {
+    for (int g = 0; g < setup.groupEnd; ++g) {
         char section[32];
         std::snprintf(section, sizeof section, "GROUP%d", g);
         total += static_cast<int>(GetPrivateProfileIntA(section, "COUNT", 0, script));

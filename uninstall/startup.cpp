@@ -1,5 +1,6 @@
 // Start-up of the uninstall program, its message loop, and the restart that the user may ask
 // for once the main window is gone.
+#include "actions/profile_text.h"
 #include "actions/utilities.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
@@ -24,7 +25,8 @@ const char kClassName[] = "Uninstall";
 void readRecord()
 {
     LPCSTR record = uninstall.recordPath;
-    uninstall.groupCount = static_cast<int>(GetPrivateProfileIntA("GROUP", "COUNT", 0, record));
+    uninstall.groupCount =
+        boundedCount(static_cast<int>(GetPrivateProfileIntA("GROUP", "COUNT", 0, record)), record, nullptr, "GROUP");
     // Summed wide so that absurd counts cannot overflow; a negative total deletes nothing.
     long long total = 0;
     for (int g = 0; g < uninstall.groupCount; ++g) {

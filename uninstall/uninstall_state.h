@@ -10,7 +10,7 @@ struct UninstallState {
     char ownDirectory[128];     // where this program and its WININST.INF lie
     char recordPath[MAX_PATH];  // the command line: the installation's _UNSETUP.INI
     BOOL koreanMode;
-    int groupCount;             // [GROUP] COUNT of the record
+    int groupCount;             // [GROUP] COUNT of the record, bounded by the [GROUPn] sections present
     int totalFiles;             // files over all groups
     char windowTitle[256];      // "Uninstallation of %s"
     char heading[128];          // shown at the top of the dialogs

@@ -70,6 +70,25 @@ TEST_F(ProgmanScript, NoEntriesWriteNoScriptAndANegativeCountWritesNoItems)
     EXPECT_EQ(scriptText(), kHead + kRemoveItem + kTail);
 }
 
+// An absurd count ends after the last entry present; a gap below it is still passed over, and a
+// name that "%d" never forms is no entry.
+TEST_F(ProgmanScript, AnAbsurdCountStopsAfterTheLastEntry)
+{
+    for (const char* count : {"2147483647", "99999999999"}) {
+        SCOPED_TRACE(count);
+        writeRegister(std::string("COUNT=") + count +
+                      "\r\nREGISTER0=Player,PLAYER.EXE\r\nREGISTER2=Notes,NOTES.TXT\r\nREGISTER03=Old,OLD.TXT\r\n");
+        ASSERT_EQ(install(), 1);
+        EXPECT_EQ(scriptText(),
+                  kHead +
+                      "EXECUTE:[DeleteItem(Player)]\r\n"
+                      "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",Player,\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
+                      "EXECUTE:[DeleteItem(Notes)]\r\n"
+                      "EXECUTE:[AddItem(\"C:\\PLAYER\\NOTES.TXT\",Notes,\"C:\\PLAYER\\NOTES.TXT\")]\r\n" +
+                      kRemoveItem + kTail);
+    }
+}
+
 TEST_F(ProgmanScript, EntriesThatNameNoFileOrMakeTooLongALineAreLeftOut)
 {
     const std::string longName(240, 'N');

@@ -303,4 +303,35 @@ TEST_F(Sequence, ScriptsOfFewGroupsAndNoRecord)
     }
 }
 
+// Absurd counts end after the last entry present instead of walking billions of missing ones.
+TEST_F(Sequence, AbsurdCountsStopAfterTheLastEntry)
+{
+    struct Case {
+        const char* name;
+        const char* groupCount;
+        const char* deleteCount;
+        const char* recordedGroupCount;
+    };
+    const Case cases[] = {
+        {"group count", "2147483647", "1", "2147483647"},
+        {"group count beyond 32 bits", "99999999999", "1", "2147483647"},
+        {"deletion count", "1", "2147483647", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(host("C:\\TVPLAYER"));
+        write("C:\\WINDOWS\\OLD.DRV", "old");
+        script(std::string("[GROUP]\nCOUNT=") + c.groupCount +
+               "\nPATH=C:\\TVPLAYER\n[GROUP0]\nCOUNT=1\nITEM0=@C,A.TXT,A.TXT\n[DELETE]\nCOUNT=" + c.deleteCount +
+               "\nDELETE0=@W,OLD.DRV\n");
+        disk("A.TXT", "a");
+        run({{"EXECPATH", press(IDOK)}});
+        EXPECT_EQ(read("C:\\TVPLAYER\\A.TXT"), "a");
+        EXPECT_FALSE(exists("C:\\WINDOWS\\OLD.DRV"));
+        EXPECT_EQ(record("GROUP", "COUNT"), c.recordedGroupCount);
+        EXPECT_EQ(record("GROUP0", "ITEM0"), "@C,A.TXT");
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), "Setup Error"), seen.end()) << "a copy error";
+    }
+}
+
 }  // namespace

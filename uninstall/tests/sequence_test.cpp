@@ -219,7 +219,7 @@ TEST_F(Sequence, TheRestartFollowsTheRecordAndTheAnswer)
 }
 
 // Files are found whatever their attributes and however the groups are laid out.
-TEST_F(Sequence, ReadOnlyFilesAndEmptyGroups)
+TEST_F(Sequence, ReadOnlyFilesEmptyGroupsAndAnAbsurdGroupCount)
 {
     struct Case {
         const char* name;
@@ -238,10 +238,14 @@ TEST_F(Sequence, ReadOnlyFilesAndEmptyGroups)
                                         "[GROUP1]\nCOUNT=3\nITEM0=@C,PLAYER.EXE\nITEM1=@W,PLAYER.DRV\n"
                                         "ITEM2=@S,MPEG.VXD\n"
                                         "[GROUP2]\nCOUNT=1\nITEM0=@C,PLAYER.INI\n" + registry;
+    std::string absurdGroupCount = kRecord;
+    absurdGroupCount.replace(absurdGroupCount.find("[GROUP]\nCOUNT=2"), 16, "[GROUP]\nCOUNT=2147483647");
     const Case cases[] = {
         {"read-only files", kRecord, true},
         {"an empty group between groups", emptyGroupBetween, false},
         {"an empty group first", emptyGroupFirst, false},
+        // Ends after the last group present instead of summing billions of missing ones.
+        {"an absurd group count", absurdGroupCount, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
