@@ -239,7 +239,7 @@ TEST_F(Sequence, ReadOnlyFilesEmptyGroupsAndAnAbsurdGroupCount)
                                         "ITEM2=@S,MPEG.VXD\n"
                                         "[GROUP2]\nCOUNT=1\nITEM0=@C,PLAYER.INI\n" + registry;
     std::string absurdGroupCount = kRecord;
-    absurdGroupCount.replace(absurdGroupCount.find("[GROUP]\nCOUNT=2"), 16, "[GROUP]\nCOUNT=2147483647");
+    absurdGroupCount.replace(absurdGroupCount.find("[GROUP]\nCOUNT=2"), 15, "[GROUP]\nCOUNT=2147483647");
     const Case cases[] = {
         {"read-only files", kRecord, true},
         {"an empty group between groups", emptyGroupBetween, false},
