@@ -42,16 +42,29 @@ BOOL readWholeFileForEdit(LPCSTR path, std::string& text, BOOL create)
 
 BOOL writeWholeFile(LPCSTR path, const std::string& text, BOOL create)
 {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr,
-                              create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES && !create)
+        return FALSE;
+    char temporary[MAX_PATH];
+    int length = std::snprintf(temporary, sizeof temporary, "%s.~%lu", path,
+                               static_cast<unsigned long>(GetCurrentProcessId()));
+    if (length < 0 || static_cast<size_t>(length) >= sizeof temporary)
+        return FALSE;
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
 
     DWORD written = 0;
     BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-              written == text.size() && SetEndOfFile(file);
+              written == text.size() && FlushFileBuffers(file);
     CloseHandle(file);
-    return ok;
+    // The file keeps its hidden and system marks; a read-only one is refused by the rename.
+    if (ok && attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(temporary, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (ok && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return TRUE;
+    DeleteFileA(temporary);
+    return FALSE;
 }
 
 BOOL copyFileExpanding(LPCSTR from, LPCSTR to)

@@ -8,8 +8,10 @@
 // Reads the whole file PATH into TEXT. FALSE when it cannot be opened or read.
 BOOL readWholeFile(LPCSTR path, std::string& text);
 
-// Replaces the contents of PATH with TEXT. With CREATE set the file is created when missing
-// (or emptied when present); otherwise it must exist. FALSE when any part fails.
+// Replaces PATH with a file holding TEXT: written whole beside it, flushed, then renamed over it,
+// so that PATH is never seen half written and a file it shared through a hard link is left as it
+// was. With CREATE set the file is created when missing; otherwise it must exist. FALSE when any
+// part fails; PATH is then as it was.
 BOOL writeWholeFile(LPCSTR path, const std::string& text, BOOL create);
 
 // Copies FROM to TO with the LZ expand file copy (a file that is not compressed is copied

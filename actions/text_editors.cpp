@@ -12,8 +12,8 @@
 // Section headers are built into 128 bytes, so a section name has at most 125 characters.
 #define HEADER_CAPACITY 128
 
-// Builds the new text in an empty working file WORK, then copies it over FILE. The working file
-// is deleted afterwards, except when the copy over FILE failed: it then still holds the edit.
+// Builds the new text in an empty working file WORK, then replaces FILE with it. The working file
+// is deleted afterwards, except when FILE could not be replaced: it then still holds the edit.
 static int addBootLine(LPCSTR file, LPCSTR work, LPCSTR line,
                        BOOL (*edit)(const std::string&, LPCSTR, std::string&))
 {
@@ -27,7 +27,7 @@ static int addBootLine(LPCSTR file, LPCSTR work, LPCSTR line,
         deleteFileQuietly(work);
         return 0;
     }
-    if (!copyFileExpanding(work, file))
+    if (!writeWholeFile(file, edited, TRUE))
         return 0;
     deleteFileQuietly(work);
     return 1;

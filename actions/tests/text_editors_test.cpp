@@ -4,6 +4,11 @@
 #include "action_test.h"
 #include "win/kernel.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -116,6 +121,70 @@ TEST_F(TextEditors, RemovingKeepsTheFileBeforeTheEditAsItsWorkingCopy)
     DeleteFileA("C:\\CONFIG.SYS");
     removeBootFileLine("C:\\CONFIG.SYS", "FILES=40");
     EXPECT_EQ(read("C:\\CONFIG.SYS"), "");
+}
+
+// Each editor replaces its file whole: a file that the target shared through a hard link keeps its
+// text, and what killed writers left beside the target goes while a live writer's stays.
+TEST_F(TextEditors, EditsReplaceTheFileAndClearWhatKilledWritersLeft)
+{
+    struct Case {
+        const char* name;
+        const char* target;
+        std::string before;
+        std::function<void()> edit;
+        std::string after;
+    };
+    const std::string vxdLine = "device=C:\\WINDOWS\\SYSTEM\\MPEG.VXD\r\n";
+    const Case cases[] = {
+        {"driver line added", "C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\nX=1\r\n",
+         [] { addSystemIniDevice("386Enh", "device", kVxd); }, "[386Enh]\r\n" + vxdLine + "X=1\r\n"},
+        {"driver line removed", "C:\\WINDOWS\\SYSTEM.INI", "[386Enh]\r\n" + vxdLine + "X=1\r\n",
+         [] { removeSystemIniDevice("386Enh", kVxd); }, "[386Enh]\r\nX=1\r\n"},
+        {"CONFIG.SYS line added", "C:\\CONFIG.SYS", "[COMMON]\r\nFILES=30\r\n",
+         [] { addConfigSysLine("DEVICE=C:\\PLAYER\\MPEG.SYS"); },
+         "[COMMON]\r\nDEVICE=C:\\PLAYER\\MPEG.SYS\r\nFILES=30\r\n"},
+        {"CONFIG.SYS line removed", "C:\\CONFIG.SYS", "[COMMON]\r\nDEVICE=C:\\PLAYER\\MPEG.SYS\r\nFILES=30\r\n",
+         [] { removeBootFileLine("C:\\CONFIG.SYS", "DEVICE=C:\\PLAYER\\MPEG.SYS"); }, "[COMMON]\r\n\r\nFILES=30\r\n"},
+        {"AUTOEXEC.BAT line added", "C:\\AUTOEXEC.BAT", "PATH=C:\\DOS\r\n",
+         [] { addAutoexecLine("C:\\PLAYER\\RC.EXE"); }, "PATH=C:\\DOS\r\n\r\nC:\\PLAYER\\RC.EXE"},
+    };
+
+    // A process that has ended, and one that lives for the whole test.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = host(c.target);
+        const std::filesystem::path outside = host("C:\\CONFIG.SYS").parent_path().parent_path() / "outside.txt";
+        std::filesystem::remove(target);
+        std::filesystem::remove(outside);
+        platform::testing::writeHostFile(outside, c.before);
+        std::filesystem::create_hard_link(outside, target);
+        const std::string name = target.filename().native();
+        const std::filesystem::path leftovers[] = {target.parent_path() / (name + ".~" + dead),
+                                                   target.parent_path() / (name + ".~" + dead + "-7")};
+        const std::filesystem::path living = target.parent_path() / (name + ".~" + live + "-1");
+        for (const std::filesystem::path& file : leftovers)
+            platform::testing::writeHostFile(file, "half");
+        platform::testing::writeHostFile(living, "busy");
+
+        c.edit();
+
+        EXPECT_EQ(read(c.target), c.after);
+        EXPECT_EQ(platform::testing::readHostFile(outside), c.before);
+        for (const std::filesystem::path& file : leftovers)
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        EXPECT_TRUE(std::filesystem::exists(living));
+        EXPECT_FALSE(std::filesystem::exists(target.parent_path() / (name + ".~" + std::to_string(::getpid()))));
+        std::filesystem::remove(living);
+        std::filesystem::remove(outside);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kernel/hooks.h"
 #include "kernel/paths.h"
 #include "kernel/share_locks.h"
+#include "kernel/temporaries.h"
 #include "win/kernel.h"
 
 #include <fcntl.h>
@@ -243,6 +244,49 @@ BOOL WINAPI CloseHandle(HANDLE object) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR path) { return platform::files::remove(path); }
+
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    std::optional<platform::paths::Mapped> source = platform::paths::mapForCall(from, true);
+    if (!source) return FALSE;
+    std::optional<platform::paths::Mapped> target = platform::paths::mapForCall(to, false);
+    if (!target) return FALSE;
+    struct stat st {};
+    if (::lstat(source->host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::lstat(target->host.c_str(), &st) == 0) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (!S_ISREG(st.st_mode) || platform::files::isReadOnly(target->host) ||
+            platform::files::runningImage(target->host)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        int fd = ::open(target->host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const bool refused = fd >= 0 && platform::files::deletionRefused(fd);
+        if (fd >= 0) ::close(fd);
+        if (refused) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return FALSE;
+        }
+    }
+    if (::rename(source->host.c_str(), target->host.c_str()) != 0) {
+        SetLastError(platform::files::errorFromErrno(errno));
+        return FALSE;
+    }
+    if (flags & MOVEFILE_REPLACE_EXISTING) platform::files::removeLeftoverTemporaries(target->host);
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !platform::files::syncFolder(target->host.parent_path())) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     std::optional<platform::paths::Mapped> mapped = platform::paths::mapForCall(path, true);

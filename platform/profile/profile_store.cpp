@@ -4,6 +4,7 @@
 #include "kernel/hooks.h"
 #include "kernel/pc.h"
 #include "kernel/share_locks.h"
+#include "kernel/temporaries.h"
 #include "profile/profile_file.h"
 #include "win/kernel.h"
 
@@ -12,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -98,13 +98,6 @@ bool writeAll(int fd, const std::string& text) {
         written += static_cast<std::size_t>(put);
     }
     return true;
-}
-
-// A name for the new text beside the file, unique among the writers of all processes.
-fs::path temporaryBeside(const fs::path& host) {
-    static std::atomic<unsigned> counter{0};
-    return host.parent_path() /
-           (host.filename().native() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
 // Host clocks stamp files in ticks of a few milliseconds; this is well beyond any of them.
@@ -440,7 +433,8 @@ bool ProfileStore::writeFile(const fs::path& host, const std::string& text, int 
                              DWORD& error) {
     struct stat old {};
     const bool exists = ::lstat(host.c_str(), &old) == 0;
-    const fs::path temporary = temporaryBeside(host);
+    files::removeLeftoverTemporaries(host);
+    const fs::path temporary = files::temporaryBeside(host);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file) {

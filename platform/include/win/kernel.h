@@ -99,6 +99,16 @@ BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI DeleteFileA(LPCSTR path);
 
+// Renames FROM to TO. With MOVEFILE_REPLACE_EXISTING an existing TO is replaced in one step (the
+// name gets FROM's file; a file that TO shared through a hard link is left as it was) and what
+// killed writers left beside TO (TO's name + ".~" + their process id) is removed; with
+// MOVEFILE_WRITE_THROUGH the call returns once the rename is on the disk.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+
+DWORD WINAPI GetCurrentProcessId();
+
 // OpenFile and the handle-based file calls that go with it.
 #define OFS_MAXPATHNAME 128
 struct OFSTRUCT {

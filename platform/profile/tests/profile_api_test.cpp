@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -402,6 +403,30 @@ TEST(ProfileWriteBehind, TheFileFunctionsOfTheSameProgramWorkOnTheWrittenFile) {
 
     ASSERT_TRUE(WritePrivateProfileStringA("a", "w", "4", "HELD.INI"));
     EXPECT_EQ(readHostFile(pc.host("C:\\WINDOWS\\HELD.INI")), "[a]\r\nx=1\r\ny=2\r\nz=3\r\nw=4\r\n");
+}
+
+// The next write of a profile clears the temporaries that killed writers left beside it; those of
+// live processes and of other files stay.
+TEST(ProfileWrite, ClearsWhatKilledWritersLeftBesideTheFile) {
+    TestPc pc;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path host = pc.host("C:\\WINDOWS\\LEFT.INI");
+    writeHostFile(host, "[a]\r\nx=1\r\n");
+    const fs::path folder = host.parent_path();
+    const std::string dead = std::to_string(child);
+    const fs::path gone[] = {folder / ("LEFT.INI.~" + dead + "-12"), folder / ("left.ini.~" + dead)};
+    const fs::path kept[] = {folder / ("LEFT.INI.~" + std::to_string(::getppid()) + "-1"),
+                             folder / ("OTHER.INI.~" + dead + "-1"), folder / ("LEFT.INI.~" + dead + "-x")};
+    for (const fs::path& file : gone) writeHostFile(file, "half");
+    for (const fs::path& file : kept) writeHostFile(file, "half");
+
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "y", "2", "LEFT.INI"));
+    EXPECT_EQ(readHostFile(host), "[a]\r\nx=1\r\ny=2\r\n");
+    for (const fs::path& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace
