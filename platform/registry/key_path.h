@@ -8,6 +8,8 @@
 namespace platform::registry {
 
 inline constexpr std::size_t kMaxKeyName = 255;
+// Levels of keys below a root, as the platform allows its registry tree.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // Splits TEXT into key names. An empty text is the key itself; one trailing backslash is allowed.
 // Returns ERROR_BAD_PATHNAME for a leading backslash or an empty name inside the path, and

@@ -4,6 +4,9 @@
 #include "win/registry.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace platform::registry {
 
@@ -118,6 +121,9 @@ private:
         if (slash != std::string_view::npos &&
             (name.size() == slash + 1 || parseKeyPath(name.substr(slash + 1), path) != 0))
             fail("bad key name \"" + std::string(name) + "\"");
+        if (path.size() > kMaxKeyDepth)
+            fail("key \"" + std::string(name.substr(0, 64)) + "...\" is " + std::to_string(path.size()) +
+                 " levels deep; at most " + std::to_string(kMaxKeyDepth) + " are allowed");
         bool created = false;
         key_ = &tree_.create(*root, path, created);
     }
@@ -236,11 +242,26 @@ std::string describe(const std::filesystem::path& file, std::size_t line, const 
     return file.string() + ":" + std::to_string(line) + ": " + what;
 }
 
+// Every key below KEY, each before its subkeys; a list of levels in place of recursion, so the
+// depth of a tree never meets the depth of the stack.
 void formatBelow(const Key& key, const std::string& fullName, std::string& out) {
-    for (const auto& [folded, child] : key.children()) {
-        std::string name = fullName + "\\" + child->name();
-        out += formatSection(*child, name);
-        formatBelow(*child, name, out);
+    struct Level {
+        const Key* key;
+        std::map<std::string, std::unique_ptr<Key>>::const_iterator next;
+        std::string name;
+    };
+    std::vector<Level> levels{{&key, key.children().begin(), fullName}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.key->children().end()) {
+            levels.pop_back();
+            continue;
+        }
+        const Key& child = *level.next->second;
+        ++level.next;
+        std::string name = level.name + "\\" + child.name();
+        out += formatSection(child, name);
+        levels.push_back({&child, child.children().begin(), std::move(name)});
     }
 }
 

@@ -123,6 +123,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
         KeyPath below;
         if (DWORD e = parseKeyPath(subKey != nullptr ? subKey : "", below)) return static_cast<LONG>(e);
         KeyPath path = joined(target.path, below);
+        if (path.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
         Store& registry = currentStore();
         LONG error = ERROR_SUCCESS;
         bool created = false;

@@ -2,6 +2,8 @@
 
 #include "registry/regedit_text.h"
 
+#include "kernel/temporaries.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -108,14 +110,15 @@ void Store::modify(const std::function<bool(Tree&)>& change) {
 }
 
 void Store::write(const Tree& tree) {
-    std::filesystem::path temporary = file_;
-    temporary += ".new";
     std::string text = formatRegistry(tree);
+    files::removeLeftoverTemporaries(file_);
+    const std::filesystem::path temporary = files::temporaryBeside(file_);
     try {
         {
-            Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
             if (!fd) throw RegistryIoError(reason("cannot create", temporary), true);
             writeAll(fd.get(), text, temporary);
+            if (::fsync(fd.get()) != 0) throw RegistryIoError(reason("cannot write", temporary), true);
         }
         if (::rename(temporary.c_str(), file_.c_str()) != 0)
             throw RegistryIoError(reason("cannot replace", file_), true);
@@ -123,6 +126,7 @@ void Store::write(const Tree& tree) {
         ::unlink(temporary.c_str());
         throw;
     }
+    files::syncFolder(file_.parent_path());
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) throw RegistryIoError(reason("cannot read", file_), false);
     version_ = {true, st.st_dev, st.st_ino, static_cast<unsigned long long>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};

@@ -140,4 +140,41 @@ TEST(RegeditText, MalformedFilesAreRefusedWithFileAndLine) {
     EXPECT_THROW(parseRegistry("[HKEY_USERS\\A]\r\n", 949, kFile), RegistryFileError) << "no header line";
 }
 
+// Key names of up to 255 characters and keys up to 512 levels deep load and print; deeper keys,
+// however deep, are refused with the file, the line and the depth, without exhausting the stack.
+TEST(RegeditText, KeyDepthAndNameLengthHaveTheirLimits) {
+    auto deep = [](std::size_t levels) {
+        std::string name = "HKEY_USERS";
+        for (std::size_t i = 0; i < levels; ++i) name += "\\K";
+        return name;
+    };
+    struct Case {
+        std::string key;
+        const char* says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {deep(512), nullptr},
+        {"HKEY_USERS\\" + std::string(255, 'n'), nullptr},
+        {deep(513), "is 513 levels deep; at most 512 are allowed"},
+        {deep(200000), "is 200000 levels deep; at most 512 are allowed"},
+        {"HKEY_USERS\\" + std::string(256, 'n'), "bad key name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.substr(0, 40) + " (" + std::to_string(c.key.size()) + " characters)");
+        std::string text = "REGEDIT4\r\n\r\n[" + c.key + "]\r\n\"v\"=\"1\"\r\n";
+        try {
+            Tree tree = parseRegistry(text, 949, kFile);
+            EXPECT_EQ(c.says, nullptr) << "accepted";
+            const std::string printed = formatRegistry(tree);
+            EXPECT_NE(printed.find("[" + c.key + "]\r\n\"v\"=\"1\"\r\n"), std::string::npos);
+            EXPECT_EQ(formatRegistry(parseRegistry(printed, 949, kFile)), printed);
+        } catch (const RegistryFileError& e) {
+            ASSERT_NE(c.says, nullptr) << e.what();
+            std::string message = e.what();
+            EXPECT_EQ(message.rfind("/pc/registry.reg:3: ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        }
+    }
+}
+
 }  // namespace

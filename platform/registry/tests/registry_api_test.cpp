@@ -308,4 +308,25 @@ TEST(Registry, AMalformedFileIsReportedAndNeverOverwritten) {
     EXPECT_EQ(readHostFile(registryFile()), broken);
 }
 
+// A key may be made 512 levels below its root, counting the levels of the key it is made from.
+TEST(Registry, KeysAreMadeAtMost512LevelsDeep) {
+    TestPc pc;
+    auto levels = [](std::size_t count) {
+        std::string path = "K";
+        for (std::size_t i = 1; i < count; ++i) path += "\\K";
+        return path;
+    };
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, levels(500).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    HKEY below = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(key, levels(13).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+              ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(RegCreateKeyExA(key, levels(12).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(below);
+    RegCloseKey(key);
+}
+
 }  // namespace
