@@ -1,9 +1,13 @@
 #include "desktop/service.h"
 
 #include "desktop/atom_table.h"
+#include "desktop/input_state.h"
 #include "desktop/places.h"
 #include "desktop/wire.h"
+#include "kernel/pc.h"
+#include "win/input.h"
 #include "win/process.h"
+#include "win/user.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -82,7 +86,8 @@ struct Waiter {
 
 class Service {
 public:
-    explicit Service(const ServiceOptions& options) : options_(options) {}
+    explicit Service(const ServiceOptions& options)
+        : options_(options), input_(screenOf(options.runFolder)), inputLog_(options.runFolder.parent_path() / Pc::kInputLog) {}
 
     int run() {
         if (!listen()) return 1;
@@ -120,6 +125,16 @@ public:
     }
 
 private:
+    static InputState screenOf(const fs::path& runFolder) {
+        PcSettings settings;
+        try {
+            settings = readPcSettings(runFolder.parent_path() / Pc::kSettingsFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "desktop: %s; the screen is %dx%d\n", e.what(), settings.screenWidth, settings.screenHeight);
+        }
+        return InputState(settings.screenWidth, settings.screenHeight);
+    }
+
     std::chrono::milliseconds linger() const {
         // While another program is starting, it holds the start lock: the service stays and
         // tries again a little later.
@@ -395,9 +410,101 @@ private:
                 if (other != id && client.program) queue(other, Kind::endSession, 0, Writer());
             break;
         }
+        case Kind::keyInput: {
+            std::uint32_t time = r.u32();
+            std::uint8_t key = r.u8();
+            std::uint8_t scan = r.u8();
+            std::uint32_t flags = r.u32();
+            std::uint64_t extra = r.u64();
+            record(time, c.pid, format("key    %s vk 0x%02X scan 0x%02X flags 0x%X extra %llu",
+                                       (flags & 2) ? "up  " : "down", key, scan, flags, static_cast<unsigned long long>(extra)));
+            InputState::KeyOutcome outcome = input_.key(key, scan, flags, zRecords());
+            if (outcome.message) deliverInput(*outcome.message, time);
+            if (outcome.activate) {
+                raise(outcome.activate);
+                deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
+            }
+            answer(id, f.id);
+            break;
+        }
+        case Kind::mouseInput: {
+            std::uint32_t time = r.u32();
+            std::uint32_t flags = r.u32();
+            auto dx = static_cast<std::int32_t>(r.u32());
+            auto dy = static_cast<std::int32_t>(r.u32());
+            std::uint32_t data = r.u32();
+            std::uint64_t extra = r.u64();
+            for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords())) deliverInput(m, time);
+            record(time, c.pid, format("mouse  flags 0x%04X dx %d dy %d data %u extra %llu -> (%d, %d)", flags, dx, dy,
+                                       data, static_cast<unsigned long long>(extra), input_.x(), input_.y()));
+            answer(id, f.id);
+            break;
+        }
+        case Kind::textInput: {
+            std::uint32_t time = r.u32();
+            std::string text = r.text();
+            record(time, c.pid, "text   \"" + text + "\"");
+            if (std::uint64_t target = InputState::foreground(zRecords()))
+                for (unsigned char ch : text) deliverInput({target, WM_CHAR, ch, 1, input_.x(), input_.y()}, time);
+            answer(id, f.id);
+            break;
+        }
+        case Kind::cursorPos:
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
+            break;
+        case Kind::setCursorPos: {
+            std::uint32_t time = r.u32();
+            auto x = static_cast<std::int32_t>(r.u32());
+            auto y = static_cast<std::int32_t>(r.u32());
+            input_.place(x, y);
+            record(time, c.pid, format("cursor (%d, %d) -> (%d, %d)", x, y, input_.x(), input_.y()));
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
+            break;
+        }
+        case Kind::asyncKeyState:
+            answer(id, f.id, Writer().u8(input_.keyState(r.u8())));
+            break;
+        case Kind::switcherState: {
+            Writer w;
+            const std::optional<Switcher>& sw = input_.switcher();
+            w.u8(sw.has_value()).u32(sw ? static_cast<std::uint32_t>(sw->windows.size()) : 0);
+            if (sw)
+                for (std::uint64_t h : sw->windows) w.u64(h);
+            w.u32(sw ? static_cast<std::uint32_t>(sw->chosen) : 0);
+            answer(id, f.id, w);
+            break;
+        }
         default:
             throw WireError("unknown desktop frame " + std::to_string(static_cast<int>(f.kind)));
         }
+    }
+
+    std::vector<WindowRecord> zRecords() {
+        std::vector<WindowRecord> list;
+        list.reserve(zOrder_.size());
+        for (std::uint64_t h : zOrder_) list.push_back(windows_[h].record);
+        return list;
+    }
+
+    void deliverInput(const InputMessage& m, std::uint32_t time) {
+        auto it = windows_.find(m.target);
+        if (it == windows_.end()) return;
+        queue(it->second.client, Kind::input, 0,
+              Writer().u64(m.target).u32(m.message).u64(m.wParam).i64(m.lParam).u32(static_cast<std::uint32_t>(m.x))
+                  .u32(static_cast<std::uint32_t>(m.y)).u32(time));
+    }
+
+    template <typename... Values>
+    static std::string format(const char* pattern, Values... values) {
+        char line[256];
+        std::snprintf(line, sizeof line, pattern, values...);
+        return line;
+    }
+
+    // Every injected event, in order, with the injecting program and its clock (`tvpc input`).
+    void record(std::uint32_t time, std::int64_t pid, const std::string& what) {
+        std::ofstream out(inputLog_, std::ios::app | std::ios::binary);
+        out << format("%8u ms  pid %-7lld ", time, static_cast<long long>(pid)) << what << "\n";
     }
 
     static bool sameText(const std::string& a, const std::string& b) {
@@ -488,6 +595,8 @@ private:
     };
 
     ServiceOptions options_;
+    InputState input_;
+    fs::path inputLog_;
     int listener_ = -1;
     int lockFd_ = -1;
     bool lockBusy_ = false;

@@ -22,3 +22,5 @@ int cmdText(const Invocation& in);
 int cmdKey(const Invocation& in);
 int cmdClose(const Invocation& in);
 int cmdMenu(const Invocation& in);
+int cmdInput(const Invocation& in);
+int cmdRemote(const Invocation& in);
