@@ -2,6 +2,7 @@
 
 #include "desktop/connection.h"
 #include "desktop/input_state.h"
+#include "desktop/tray.h"
 #include "dialog/dialog_record.h"
 #include "kernel/pc.h"
 #include "kernel/text.h"
@@ -48,6 +49,15 @@ std::vector<WindowRecord> topLevelRecords() {
     if (!c) return list;
     desktop::Reader r = c->call(Kind::listWindows);
     for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(WindowRecord::read(r));
+    return list;
+}
+
+std::vector<desktop::TrayIcon> trayRecords() {
+    std::vector<desktop::TrayIcon> list;
+    desktop::Connection* c = desktopOrNull();
+    if (!c) return list;
+    desktop::Reader r = c->call(Kind::listTray);
+    for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(desktop::TrayIcon::read(r));
     return list;
 }
 
@@ -372,7 +382,7 @@ gdi::Framebuffer screenShot(bool withPointer) {
     const PcSettings& s = Pc::current().settings();
     std::vector<WindowRecord> records = topLevelRecords();
     auto screen = std::make_shared<gdi::Framebuffer>(
-        paint::composeScreen(records, Pc::current().runFolder(), s.screenWidth, s.screenHeight));
+        paint::composeScreen(records, trayRecords(), Pc::current().runFolder(), s.screenWidth, s.screenHeight));
     desktop::Connection* c = desktopOrNull();
     if (!c) return *screen;
     desktop::Reader r = c->call(Kind::switcherState);
@@ -389,6 +399,50 @@ gdi::Framebuffer screenShot(bool withPointer) {
         paint::drawPointer(*screen, at);
     }
     return *screen;
+}
+
+std::vector<TrayIcon> trayIcons() {
+    std::vector<desktop::TrayIcon> tray = trayRecords();
+    const PcSettings& s = Pc::current().settings();
+    std::vector<TrayIcon> list;
+    for (std::size_t i = 0; i < tray.size(); ++i) {
+        const desktop::TrayIcon& t = tray[i];
+        std::string image = !t.hasImage ? "none" : t.image.name.empty() ? "unnamed" : t.image.name;
+        list.push_back({t.owner, t.id, t.pid, ::platform::text::toUtf8(t.tip, codePage()), image,
+                        desktop::trayIconRect(s.screenWidth, s.screenHeight, tray.size(), i)});
+    }
+    return list;
+}
+
+void clickTrayIcon(const std::string& ownerOrTip, std::uint32_t id, TrayClick how) {
+    std::vector<TrayIcon> tray = trayIcons();
+    const TrayIcon* icon = nullptr;
+    for (const TrayIcon& t : tray)
+        if (t.id == id && t.tip == ownerOrTip) icon = &t;
+    if (!icon) {
+        std::uint64_t owner = 0;
+        try {
+            owner = findWindow(ownerOrTip, 0).record.handle;
+        } catch (const AutomationError&) {
+        }
+        for (const TrayIcon& t : tray)
+            if (t.id == id && t.owner == owner) icon = &t;
+    }
+    if (!icon)
+        throw AutomationError("the notification area has no icon " + std::to_string(id) + " of a window or with a tip \"" +
+                              ownerOrTip + "\" (" + std::to_string(tray.size()) + " icons there)");
+    POINT at{(icon->place.left + icon->place.right) / 2, (icon->place.top + icon->place.bottom) / 2};
+    for (const WindowRecord& r : topLevelRecords())
+        if (r.visible && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)
+            throw AutomationError("notification icon " + std::to_string(id) + " is covered by window " + handleText(r.handle) +
+                                  " \"" + ::platform::text::toUtf8(r.title, codePage()) + "\"");
+    if (!SetCursorPos(at.x, at.y)) throw AutomationError("the PC has no desktop");
+    DWORD down = how == TrayClick::rightClick ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    DWORD up = how == TrayClick::rightClick ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    for (int n = how == TrayClick::doubleClick ? 2 : 1; n > 0; --n) {
+        mouse_event(down, 0, 0, 0, 0);
+        mouse_event(up, 0, 0, 0, 0);
+    }
 }
 
 }  // namespace platform::automation

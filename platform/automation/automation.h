@@ -90,4 +90,20 @@ void close(const Window& window);
 // the mouse pointer when WITH_POINTER.
 gdi::Framebuffer screenShot(bool withPointer = false);
 
+// An icon of the taskbar's notification area.
+struct TrayIcon {
+    std::uint64_t owner;  // the window told of its clicks
+    std::uint32_t id;
+    std::int64_t pid;     // the program that put it there
+    std::string tip;
+    std::string image;    // the resource name of its image ("RCV707"), "unnamed" or "none"
+    RECT place;           // on the screen
+};
+std::vector<TrayIcon> trayIcons();
+
+enum class TrayClick { click, doubleClick, rightClick };
+// Clicks the icon ID of the window that OWNER_OR_TIP names (as findWindow does) or whose tip it
+// is, with the mouse, as a user does. Throws when there is no such icon or a window covers it.
+void clickTrayIcon(const std::string& ownerOrTip, std::uint32_t id, TrayClick how);
+
 }  // namespace platform::automation

@@ -107,10 +107,7 @@ std::uint16_t InputState::buttonFlags() const {
 std::vector<InputMessage> InputState::mouse(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
                                             const std::vector<WindowRecord>& windows) {
     std::vector<InputMessage> out;
-    auto deliver = [&](std::uint32_t message) {
-        if (std::uint64_t target = windowAt(windows))
-            out.push_back({target, message, buttonFlags(), 0, x_, y_});
-    };
+    auto deliver = [&](std::uint32_t message) { out.push_back({windowAt(windows), message, buttonFlags(), 0, x_, y_}); };
     if (flags & MOUSEEVENTF_MOVE) {
         // Absolute positions span the screen in 0 to 65535; relative moves are taken as they
         // come, without acceleration.

@@ -43,12 +43,15 @@ public:
     KeyOutcome key(std::uint8_t virtualKey, std::uint8_t scan, std::uint32_t flags,
                    const std::vector<WindowRecord>& windows);
 
-    // A mouse event (mouse_event): the move first, then each button change in flag order.
+    // A mouse event (mouse_event): the move first, then each button change in flag order. A
+    // message whose target is 0 found no window under the pointer: it is the desktop's own.
     std::vector<InputMessage> mouse(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
                                     const std::vector<WindowRecord>& windows);
 
     // Bit 7: down; bit 0: toggled (Caps Lock on, say).
     std::uint8_t keyState(std::uint8_t virtualKey) const { return keys_.state(virtualKey); }
+    int width() const { return width_; }
+    int height() const { return height_; }
     std::int32_t x() const { return x_; }
     std::int32_t y() const { return y_; }
     // Puts the pointer at (X, Y), kept on the screen.

@@ -3,6 +3,7 @@
 #include "desktop/atom_table.h"
 #include "desktop/input_state.h"
 #include "desktop/places.h"
+#include "desktop/tray.h"
 #include "desktop/wire.h"
 #include "kernel/pc.h"
 #include "win/input.h"
@@ -434,7 +435,10 @@ private:
             auto dy = static_cast<std::int32_t>(r.u32());
             std::uint32_t data = r.u32();
             std::uint64_t extra = r.u64();
-            for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords())) deliverInput(m, time);
+            for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords())) {
+                if (m.target) deliverInput(m, time);
+                else trayMouse(m, time);
+            }
             record(time, c.pid, format("mouse  flags 0x%04X dx %d dy %d data %u extra %llu -> (%d, %d)", flags, dx, dy,
                                        data, static_cast<unsigned long long>(extra), input_.x(), input_.y()));
             answer(id, f.id);
@@ -474,8 +478,71 @@ private:
             answer(id, f.id, w);
             break;
         }
+        case Kind::notifyIcon: {
+            std::uint32_t action = r.u32();
+            std::uint32_t flags = r.u32();
+            TrayIcon given = TrayIcon::read(r);
+            given.pid = c.pid;
+            answer(id, f.id, Writer().u8(notify(action, flags, std::move(given))));
+            break;
+        }
+        case Kind::listTray: {
+            Writer w;
+            w.u32(static_cast<std::uint32_t>(tray_.size()));
+            for (const TrayIcon& t : tray_) t.write(w);
+            answer(id, f.id, w);
+            break;
+        }
         default:
             throw WireError("unknown desktop frame " + std::to_string(static_cast<int>(f.kind)));
+        }
+    }
+
+    // Shell_NotifyIconA: add (0), modify (1) or delete (2) the icon ID of a window of the PC;
+    // FLAGS name the fields of GIVEN that count (message 1, icon 2, tip 4).
+    bool notify(std::uint32_t action, std::uint32_t flags, TrayIcon given) {
+        if (!windows_.count(given.owner)) return false;
+        auto it = std::find_if(tray_.begin(), tray_.end(),
+                               [&](const TrayIcon& t) { return t.owner == given.owner && t.id == given.id; });
+        if (action == 2) {
+            if (it == tray_.end()) return false;
+            tray_.erase(it);
+            return true;
+        }
+        if (action > 2 || (action == 0) != (it == tray_.end())) return false;
+        if (action == 0) it = tray_.insert(tray_.end(), TrayIcon{given.owner, given.id, given.pid, false, 0, false, {}, {}});
+        if (flags & 1) {
+            it->hasCallback = true;
+            it->callback = given.callback;
+        }
+        if (flags & 2) {
+            it->hasImage = given.hasImage;
+            it->image = std::move(given.image);
+        }
+        if (flags & 4) it->tip = given.tip;
+        return true;
+    }
+
+    // A mouse message on the desktop itself: over a notification icon, the shell tells the icon's
+    // window with its callback message (wParam the icon, lParam the mouse message); a second press
+    // within the double-click time on the same icon is a double click.
+    void trayMouse(const InputMessage& m, std::uint32_t time) {
+        for (std::size_t i = 0; i < tray_.size(); ++i) {
+            RECT place = trayIconRect(input_.width(), input_.height(), tray_.size(), i);
+            if (m.x < place.left || m.x >= place.right || m.y < place.top || m.y >= place.bottom) continue;
+            const TrayIcon& icon = tray_[i];
+            std::uint32_t message = m.message;
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+                bool second = lastPress_.owner == icon.owner && lastPress_.id == icon.id && lastPress_.message == message &&
+                              time - lastPress_.time <= kDoubleClickTime;
+                lastPress_ = second ? LastPress{} : LastPress{icon.owner, icon.id, message, time};
+                if (second) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+            }
+            auto owner = windows_.find(icon.owner);
+            if (icon.hasCallback && owner != windows_.end())
+                queue(owner->second.client, Kind::deliver, 0,
+                      Writer().u64(0).u64(icon.owner).u32(icon.callback).u64(icon.id).i64(message));
+            return;
         }
     }
 
@@ -520,11 +587,17 @@ private:
         return nullptr;
     }
 
+    // A raised window comes to the top with the windows it owns above it: an owned window always
+    // stands in front of its owner.
     void raise(std::uint64_t handle) {
         auto it = std::find(zOrder_.begin(), zOrder_.end(), handle);
         if (it == zOrder_.end()) return;
         zOrder_.erase(it);
         zOrder_.insert(zOrder_.begin(), handle);
+        std::vector<std::uint64_t> owned;
+        for (std::uint64_t h : zOrder_)
+            if (h != handle && windows_[h].record.owner == handle) owned.push_back(h);
+        for (auto o = owned.rbegin(); o != owned.rend(); ++o) raise(*o);
     }
 
     void forget(std::uint64_t handle, int owner) {
@@ -532,6 +605,7 @@ private:
         if (it == windows_.end() || it->second.client != owner) return;
         windows_.erase(it);
         std::erase(zOrder_, handle);
+        std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == handle; });
     }
 
     void wakeIdleWaiters(std::int64_t pid, std::uint8_t state) {
@@ -563,6 +637,7 @@ private:
         for (auto it = windows_.begin(); it != windows_.end();) {
             if (it->second.client == id) {
                 std::erase(zOrder_, it->first);
+                std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == it->first; });
                 it = windows_.erase(it);
             } else {
                 ++it;
@@ -594,8 +669,18 @@ private:
         int client = -1;
     };
 
+    struct LastPress {
+        std::uint64_t owner = 0;
+        std::uint32_t id = 0;
+        std::uint32_t message = 0;
+        std::uint32_t time = 0;
+    };
+    static constexpr std::uint32_t kDoubleClickTime = 500;  // milliseconds, the platform's default
+
     ServiceOptions options_;
     InputState input_;
+    std::vector<TrayIcon> tray_;  // in the order they were added, left to right
+    LastPress lastPress_;
     fs::path inputLog_;
     int listener_ = -1;
     int lockFd_ = -1;

@@ -45,6 +45,8 @@ enum class Kind : std::uint8_t {
     setCursorPos,       // call: time, x, y -> x, y as kept on the screen
     asyncKeyState,      // call: virtual key -> state (bit 7 down, bit 0 toggled)
     switcherState,      // call: -> open, count, handles..., chosen
+    notifyIcon,         // call: action (add, modify, delete), flags, TrayIcon -> done
+    listTray,           // call: -> count, TrayIcon...
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam

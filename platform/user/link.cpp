@@ -129,6 +129,14 @@ void publish(const Window& window) {
     Writer w;
     recordOf(window).write(w);
     notice(Kind::windowChanged, w);
+    // The desktop keeps children at their place on the screen, which moves with their parent.
+    std::vector<HWND> children;
+    {
+        std::lock_guard guard(queueLock());
+        children = window.children;
+    }
+    for (HWND h : children)
+        if (Window* child = localWindow(h)) publish(*child);
 }
 
 void raise(HWND handle) {

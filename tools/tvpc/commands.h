@@ -24,3 +24,4 @@ int cmdClose(const Invocation& in);
 int cmdMenu(const Invocation& in);
 int cmdInput(const Invocation& in);
 int cmdRemote(const Invocation& in);
+int cmdTray(const Invocation& in);

@@ -122,6 +122,16 @@ const Command kCommands[] = {
      {},
      {},
      "tvpc input pc1"},
+    {"tray", cmdTray, "DIR [OWNER] [ID] [ACTION]", "list the notification icons, or click one",
+     "Without more arguments, lists the icons of the taskbar's notification area, left to right: the window "
+     "told of their clicks, their identifier, the program that put them there, their image and their tip. "
+     "With OWNER, ID and ACTION, clicks the icon ID of that window with the mouse as a user does; the window "
+     "gets the icon's callback message with the mouse messages as lParam.",
+     {},
+     {{"OWNER", "the icon's window, named as WINDOW is, or the icon's tip"},
+      {"ID", "the icon's identifier, as the listing shows it"},
+      {"ACTION", "click, double-click or right-click"}},
+     "tvpc tray pc1 GLENTA 1 double-click"},
     {"remote", cmdRemote, "DIR [KEY...]", "press keys of the remote control on the receiver card",
      "Presses keys of the remote control on the PC's virtual receiver card, in the order given (the --code "
      "press last). Each key is held for one read of the card, or for MS / 20 reads with --hold; the card "

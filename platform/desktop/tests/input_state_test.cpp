@@ -154,11 +154,16 @@ TEST(InputState, ButtonsGoToTheWindowUnderThePointer) {
     EXPECT_EQ(out[1].x, 170);
     EXPECT_TRUE(input.keyState(VK_RBUTTON) & 0x80);
 
-    // The disabled window takes no click and keeps it from the window below.
+    // The disabled window takes no click and keeps it from the window below; where no window
+    // is, the click is the desktop's.
     input.place(60, 60);
-    EXPECT_TRUE(input.mouse(MOUSEEVENTF_RIGHTUP, 0, 0, windows).empty());
+    out = input.mouse(MOUSEEVENTF_RIGHTUP, 0, 0, windows);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].target, 0u);
     input.place(300, 300);
-    EXPECT_TRUE(input.mouse(MOUSEEVENTF_LEFTDOWN, 0, 0, windows).empty()) << "no window there";
+    out = input.mouse(MOUSEEVENTF_LEFTDOWN, 0, 0, windows);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].target, 0u) << "no window there";
 }
 
 }  // namespace

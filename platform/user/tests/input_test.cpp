@@ -78,7 +78,7 @@ TEST_F(InputTest, AltTabOverThreeWindowsActivatesTheSecond) {
 
 TEST_F(InputTest, ClicksReachTheChildUnderThePointerAndActivateItsWindow) {
     HWND back = CreateWindowExA(0, kClass, "back", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND front = CreateWindowExA(0, kClass, "front", WS_POPUP | WS_VISIBLE, 200, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND front = CreateWindowExA(0, kClass, "front", WS_POPUP | WS_VISIBLE, 200, 100, 150, 150, nullptr, nullptr, nullptr, nullptr);
     HWND button = CreateWindowExA(0, kClass, "button", WS_CHILD | WS_VISIBLE, 10, 20, 40, 30, back, nullptr, nullptr, nullptr);
     SetForegroundWindow(front);
     pump();
@@ -86,9 +86,11 @@ TEST_F(InputTest, ClicksReachTheChildUnderThePointerAndActivateItsWindow) {
 
     ASSERT_TRUE(SetCursorPos(15, 25));
     mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    // Where the windows overlap, the one in front takes the click.
+    pump();
+    EXPECT_EQ(GetActiveWindow(), back) << "the press activated the window behind";
+    // Where the windows overlap, the one now in front takes the pointer.
     mouse_event(MOUSEEVENTF_MOVE, 200, 100, 0, 0);
-    mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_RIGHTDOWN, 100, 100, 0, 0);
     mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
     pump();
     ASSERT_EQ(log.size(), 5u);
@@ -98,9 +100,12 @@ TEST_F(InputTest, ClicksReachTheChildUnderThePointerAndActivateItsWindow) {
     EXPECT_EQ(log[1].message, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(log[2].window, back) << "the move ends outside the child";
     EXPECT_EQ(log[2].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(log[2].lParam, MAKELPARAM(215, 125));
     EXPECT_EQ(log[3].window, front);
-    EXPECT_EQ(log[3].lParam, MAKELPARAM(15, 25));
-    EXPECT_EQ(GetActiveWindow(), front) << "the last press activated the window in front";
+    EXPECT_EQ(log[4].window, front);
+    EXPECT_EQ(log[4].message, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(log[4].lParam, MAKELPARAM(115, 125));
+    EXPECT_EQ(GetActiveWindow(), front) << "the right press activated the window in front";
 
     POINT p{};
     mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(-5000), 5000, 0, 0);
