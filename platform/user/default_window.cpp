@@ -142,23 +142,6 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (focus != window && !IsChild(window, focus)) SetFocus(window);
         }
         return 0;
-    case WM_NCHITTEST: {
-        // LPARAM is the pointer on the screen; the frame's top band is the caption.
-        POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        RECT outer = w->rect;
-        POINT client = clientOrigin(*w);
-        RECT inner{0, 0, 0, 0};
-        GetClientRect(window, &inner);
-        if (w->isChild()) {
-            RECT i = frameInsets(w->style, w->exStyle);
-            outer = RECT{client.x - i.left, client.y - i.top, client.x - i.left + (w->rect.right - w->rect.left),
-                         client.y - i.top + (w->rect.bottom - w->rect.top)};
-        }
-        if (p.x < outer.left || p.x >= outer.right || p.y < outer.top || p.y >= outer.bottom) return HTNOWHERE;
-        if (p.x >= client.x && p.x < client.x + inner.right && p.y >= client.y && p.y < client.y + inner.bottom) return HTCLIENT;
-        if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.y) return HTCAPTION;
-        return HTBORDER;
-    }
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
         return TRUE;

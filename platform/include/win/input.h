@@ -109,19 +109,12 @@
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 
-// Mouse messages outside the client area: the hit-test question and its answers.
-#define WM_NCHITTEST 0x0084
+// Mouse messages outside the client area (the others beside the hit test in win/user.h).
 #define WM_NCMOUSEMOVE 0x00A0
-#define WM_NCLBUTTONDOWN 0x00A1
-#define WM_NCLBUTTONUP 0x00A2
 #define WM_NCRBUTTONDOWN 0x00A4
 #define WM_NCRBUTTONUP 0x00A5
 #define WM_NCMBUTTONDOWN 0x00A7
 #define WM_NCMBUTTONUP 0x00A8
-#define HTNOWHERE 0
-#define HTCLIENT 1
-#define HTCAPTION 2
-#define HTBORDER 18
 
 // Mouse message key flags (wParam).
 #define MK_LBUTTON 0x0001
