@@ -21,13 +21,11 @@ trap 'rm -rf "$out"' EXIT
     --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput' >"$out/desktop.csv" 2>/dev/null
 "$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter=lookupKept >"$out/profile.csv" 2>/dev/null
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
-"$build/platform/port/bench_receiver" --benchmark_format=csv --benchmark_filter=AgentTickReads >"$out/receiver.csv" 2>/dev/null
 
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
 post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
 lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
-tick=$(csv_value "$out/receiver.csv" BM_AgentTickReads real_time)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -49,8 +47,6 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "kit expand time ÷ cp" "$(kit_field 'kit expand time / cp' 2)" "$(kit_field 'kit expand time / cp' 3)" \
         "$(kit_field 'kit expand time / cp' 4)" 2 max
     row "profile look-ups per second, 2,000-key file" "$(printf '%.0f' "$lookup")" "-" "$(printf '%.0f' "$lookup")" 500000 min
-    row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
-        "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
 }

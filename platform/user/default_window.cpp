@@ -6,7 +6,6 @@
 #include "user/nonclient.h"
 #include "user/tables.h"
 #include "win/gdi.h"
-#include "win/input.h"
 
 #include <algorithm>
 #include <cctype>

@@ -22,6 +22,3 @@ int cmdText(const Invocation& in);
 int cmdKey(const Invocation& in);
 int cmdClose(const Invocation& in);
 int cmdMenu(const Invocation& in);
-int cmdInput(const Invocation& in);
-int cmdRemote(const Invocation& in);
-int cmdTray(const Invocation& in);
