@@ -30,15 +30,9 @@ for f in WINDOWS/WIN.INI WINDOWS/SYSTEM.INI CONFIG.SYS AUTOEXEC.BAT; do cp "$pc_
 
 echo "== A:\\INSTALL.EXE"
 "$tvpc" run "$pc_dir" 'A:\INSTALL.EXE' >/dev/null
-# Its notice stands while it expands the setup program, the script and the uninstall program.
-for _ in $(seq 300); do
-    listing=$("$tvpc" windows "$pc_dir")
-    if grep -q ' INSTALL ' <<<"$listing"; then
-        shot 0-notice.png
-        break
-    fi
-    grep -q ' EXECPATH ' <<<"$listing" && break
-done
+# Its notice stands only while it expands setup, the script and the uninstall program, before it
+# first waits for input: tvpc run returns once it does, and the notice has gone. The notice's
+# look is checked by the bootstrap's own tests.
 wait_for EXECPATH
 shot 1-destination.png
 "$tvpc" click "$pc_dir" EXECPATH 1
