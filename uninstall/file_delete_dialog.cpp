@@ -71,8 +71,11 @@ BOOL deleteRecordedFile(HWND dialog, int overallIndex)
     nextField(&cursor, location, sizeof location);
     nextField(&cursor, name, sizeof name);
     char base[MAX_PATH];
+    // A path cut to fit would name another file: none is named, and the deletion fails as for a
+    // file that is not there.
     if (LPCSTR directory = locationDirectory(location[1], FALSE, base, sizeof base))
-        std::snprintf(path, sizeof path, "%s\\%s", directory, name);
+        if (std::snprintf(path, sizeof path, "%s\\%s", directory, name) >= static_cast<int>(sizeof path))
+            path[0] = '\0';
     SetDlgItemTextA(dialog, IDC_FILE, path);
 
     DWORD attributes = GetFileAttributesA(path);

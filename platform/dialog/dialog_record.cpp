@@ -1,6 +1,7 @@
 #include "dialog/dialog_record.h"
 
 #include "kernel/pc.h"
+#include "kernel/temporaries.h"
 #include "user/window.h"
 
 #include <cstdio>
@@ -26,13 +27,7 @@ void publishDialogRecord(HWND dialog, const std::string& templateName) {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
         if (user::Window* c = user::localWindow(*it))
             text << static_cast<int>(reinterpret_cast<LONG_PTR>(c->menuOrId)) << " " << number(*it) << "\n";
-    std::filesystem::path file = dialogRecordFile(Pc::current().runFolder(), number(dialog));
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << text.str();
-    std::filesystem::rename(temporary, file, ec);
+    files::replaceRecord(dialogRecordFile(Pc::current().runFolder(), number(dialog)), text.str());
 }
 
 void forgetDialogRecord(HWND dialog) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace platform::files {
 
@@ -14,6 +15,11 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& host);
 // Removes what killed writers left beside HOST: files named HOST's name + ".~" + a process id
 // (with or without "-" and a counter) whose process is gone. Those of live processes stay.
 void removeLeftoverTemporaries(const std::filesystem::path& host);
+
+// Replaces FILE, a record of the PC's running state that others read, with TEXT through a
+// temporary beside it, making FILE's folder when missing. Running state needs no flush: it does not
+// outlive the programs. Failures are silent; readers then see the old record or none.
+void replaceRecord(const std::filesystem::path& file, const std::string& text);
 
 // Makes a rename inside FOLDER survive a crash. False when the folder cannot be flushed.
 bool syncFolder(const std::filesystem::path& folder);

@@ -1,6 +1,7 @@
 #include "user/menu_record.h"
 
 #include "kernel/pc.h"
+#include "kernel/temporaries.h"
 #include "user/tables.h"
 
 #include <cstdio>
@@ -36,13 +37,7 @@ void publishMenuRecord(HWND window) {
     if (!bar || !Pc::hasCurrent()) return;
     std::ostringstream text;
     writeItems(text, bar, 0);
-    std::filesystem::path file = recordFile(Pc::current().runFolder(), fromHwnd(window));
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << text.str();
-    std::filesystem::rename(temporary, file, ec);
+    files::replaceRecord(recordFile(Pc::current().runFolder(), fromHwnd(window)), text.str());
 }
 
 void forgetMenuRecord(HWND window) {

@@ -272,7 +272,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     // The character is read next, before whatever else is queued (a following key above all).
     std::shared_ptr<ThreadQueue> mine = currentQueue();
     std::lock_guard guard(queueLock());
-    mine->posted.push_front(MSG{msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),
+    mine->posted.push_front(MSG{msg->hwnd, static_cast<UINT>(msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR), static_cast<WPARAM>(ch),
                                 msg->lParam, static_cast<DWORD>(platform::clock::now()), {}});
     noteArrival(*mine);
     return TRUE;
