@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <set>
+#include <list>
+#include <vector>
 #include <string>
 
 namespace platform::clock {
@@ -16,11 +17,12 @@ Tick realNow() {
         std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count());
 }
 
-// A wait of some thread that advance() must wake.
+// A wait of some thread that advance() must wake. BUSY counts the advance() calls that are
+// waking it outside the state's lock: its mutex and condition must outlive them.
 struct Waiter {
     std::mutex* lock;
     std::condition_variable* condition;
-    bool operator<(const Waiter& other) const { return condition < other.condition; }
+    int busy = 0;
 };
 
 struct State {
@@ -28,7 +30,8 @@ struct State {
     bool chosen = false;
     Mode mode = Mode::real;
     Tick virtualNow = 0;
-    std::multiset<Waiter> waiters;
+    std::list<Waiter> waiters;
+    std::condition_variable wakingDone;  // a Waiter's busy count fell
 
     void chooseFromEnvironment() {
         if (chosen) return;
@@ -82,17 +85,25 @@ Tick now() {
 
 void advance(Tick milliseconds) {
     State& s = state();
-    std::multiset<Waiter> toWake;
+    std::vector<Waiter*> toWake;
     {
         std::lock_guard guard(s.lock);
         s.chooseFromEnvironment();
         s.virtualNow += milliseconds;
-        toWake = s.waiters;
+        for (Waiter& w : s.waiters) {
+            ++w.busy;
+            toWake.push_back(&w);
+        }
     }
-    for (const Waiter& w : toWake) {
-        std::lock_guard guard(*w.lock);
-        w.condition->notify_all();
+    // The waiter's own lock is taken so that a wait between its test of the clock and its sleep
+    // cannot miss the wake-up; the state's lock is not held, since waiters take it inside theirs.
+    for (Waiter* w : toWake) {
+        std::lock_guard guard(*w->lock);
+        w->condition->notify_all();
     }
+    std::lock_guard guard(s.lock);
+    for (Waiter* w : toWake) --w->busy;
+    s.wakingDone.notify_all();
 }
 
 namespace {
@@ -106,22 +117,25 @@ bool jumpTo(Tick due) {
     return true;
 }
 
+// A manual wait known to advance(). It must end with the waiter's lock released: an advance()
+// may still be taking that lock to wake it, and the wait's mutex and condition die with it.
 class ManualWaitRegistration {
 public:
-    ManualWaitRegistration(std::mutex* lock, std::condition_variable* condition) : waiter_{lock, condition} {
+    ManualWaitRegistration(std::mutex* lock, std::condition_variable* condition) {
         std::lock_guard guard(state().lock);
-        position_ = state().waiters.insert(waiter_);
+        position_ = state().waiters.insert(state().waiters.end(), Waiter{lock, condition});
     }
     ~ManualWaitRegistration() {
-        std::lock_guard guard(state().lock);
-        state().waiters.erase(position_);
+        State& s = state();
+        std::unique_lock guard(s.lock);
+        s.wakingDone.wait(guard, [&] { return position_->busy == 0; });
+        s.waiters.erase(position_);
     }
     ManualWaitRegistration(const ManualWaitRegistration&) = delete;
     ManualWaitRegistration& operator=(const ManualWaitRegistration&) = delete;
 
 private:
-    Waiter waiter_;
-    std::multiset<Waiter>::iterator position_;
+    std::list<Waiter>::iterator position_;
 };
 
 }  // namespace
@@ -146,8 +160,12 @@ bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cond
         condition.wait(lock, ready);
         return true;
     case Mode::manual: {
-        ManualWaitRegistration registration(lock.mutex(), &condition);
-        condition.wait(lock, [&] { return ready() || dueReached(); });
+        {
+            ManualWaitRegistration registration(lock.mutex(), &condition);
+            condition.wait(lock, [&] { return ready() || dueReached(); });
+            lock.unlock();
+        }
+        lock.lock();
         return ready();
     }
     }

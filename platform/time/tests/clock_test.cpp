@@ -47,6 +47,18 @@ TEST_F(ClockTest, ManualSleepEndsOnlyOnceAnotherThreadHasAdvancedPastItsDueTime)
     EXPECT_GE(slept, 100u);
 }
 
+// A wait that ends must not leave advance() waking its mutex and condition after they are gone.
+TEST_F(ClockTest, ManyShortManualSleepsEndWhileAnotherThreadKeepsAdvancing) {
+    setMode(Mode::manual);
+    std::atomic<bool> done = false;
+    std::thread sleeper([&] {
+        for (int i = 0; i < 3000; ++i) Sleep(1);
+        done = true;
+    });
+    while (!done) advance(1);
+    sleeper.join();
+}
+
 TEST_F(ClockTest, WaitEndsEarlyWhenReady) {
     setMode(Mode::manual);
     std::mutex lock;
