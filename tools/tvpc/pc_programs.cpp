@@ -18,6 +18,8 @@ struct PcProgram {
 const PcProgram kPrograms[] = {
     {"PROGMAN.EXE", "progman", KIT_PROGMAN_IMAGE},
     {"NOTEPAD.EXE", "notepad", KIT_NOTEPAD_IMAGE},
+    // The vendor's player, which the remote-control agent starts as "ATIPLAY.exe TUNER".
+    {"ATIPLAY.EXE", "player", KIT_PLAYER_IMAGE},
 };
 
 fs::path ownFolder() {

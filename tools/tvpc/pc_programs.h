@@ -1,4 +1,5 @@
-// The programs that come with a fresh PC's Windows directory: Program Manager and Notepad.
+// The programs that come with a fresh PC's Windows directory: Program Manager, Notepad and the
+// vendor's player.
 #pragma once
 
 #include <filesystem>
