@@ -56,7 +56,11 @@ void removeLeftoverTemporaries(const std::filesystem::path& host) {
          it.increment(error)) {
         const std::string name = it->path().filename().native();
         const pid_t writer = writerOf(name, prefix);
-        if (writer > 0 && processGone(writer) && it->is_regular_file(error)) ::unlink(it->path().c_str());
+        if (writer <= 0 || !processGone(writer)) continue;
+        // A folder is the drive that a killed `tvpc disk` was filling; links are never ours.
+        const std::filesystem::file_type type = it->symlink_status(error).type();
+        if (type == std::filesystem::file_type::regular) ::unlink(it->path().c_str());
+        else if (type == std::filesystem::file_type::directory) std::filesystem::remove_all(it->path(), error);
     }
 }
 

@@ -13,7 +13,8 @@ namespace platform::files {
 std::filesystem::path temporaryBeside(const std::filesystem::path& host);
 
 // Removes what killed writers left beside HOST: files named HOST's name + ".~" + a process id
-// (with or without "-" and a counter) whose process is gone. Those of live processes stay.
+// (with or without "-" and a counter) whose process is gone, files and whole folders alike. Those of
+// live processes stay.
 void removeLeftoverTemporaries(const std::filesystem::path& host);
 
 // Replaces FILE, a record of the PC's running state that others read, with TEXT through a

@@ -26,7 +26,8 @@ const Command kCommands[] = {
      "tvpc init pc1 --screen 800x600"},
     {"disk", cmdDisk, "DIR FOLDER", "put a distribution folder's files onto drive A:",
      "The files and folders of FOLDER become the disk in drive A: of the PC, replacing the disk there. "
-     "A folder holding a link or anything but files and folders is refused, and the old disk stays.",
+     "A folder holding a link or anything but files and folders, one holding the PC folder or one inside it "
+     "is refused, and the old disk stays.",
      {},
      {{"FOLDER", "a folder of this computer, such as one that kit disk made"}},
      "tvpc disk pc1 out/disk"},

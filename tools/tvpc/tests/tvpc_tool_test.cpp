@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using platform::testing::readHostFile;
@@ -108,6 +111,77 @@ TEST_F(PcTool, DiskReplacesDriveA) {
     EXPECT_NE(r.errors.find("is a link"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "PC/a/DISK2.TXT"));
     EXPECT_EQ(pc("disk NOPC disk1").exitCode, 1);
+}
+
+// What would bring a file of this computer from outside the disk folder onto drive A:, or copy the
+// PC into itself, is refused; the old disk stays and nothing is left beside it.
+TEST_F(PcTool, DiskRefusesLinksAndThePcItself) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    fs::create_directories(dir_ / "good");
+    writeHostFile(dir_ / "good/OLD.TXT", "old");
+    ASSERT_EQ(pc("disk PC good").exitCode, 0);
+    writeHostFile(dir_ / "secret", "secret");
+    fs::create_directories(dir_ / "linkfile/SUB");
+    fs::create_symlink(dir_ / "secret", dir_ / "linkfile/SUB/SETUP.INI");
+    fs::create_directories(dir_ / "linkfolder");
+    fs::create_directory_symlink(dir_ / "good", dir_ / "linkfolder/SUB");
+    fs::create_directories(dir_ / "pipe");
+    ASSERT_EQ(mkfifo((dir_ / "pipe/FIFO").c_str(), 0600), 0);
+    // A folder that a killed tvpc disk was filling goes with the next one.
+    fs::create_directories(dir_ / "PC/a.~999999999-1/SUB");
+
+    struct Case {
+        const char* folder;
+        const char* message;
+    } cases[] = {
+        {"linkfile", "linkfile/SUB/SETUP.INI is a link"},
+        {"linkfolder", "linkfolder/SUB is a link"},
+        {"pipe", "pipe/FIFO: not a file or folder"},
+        {"PC", "PC: is the PC folder itself"},
+        {".", "holds the PC folder PC"},
+        {"PC/c/WINDOWS", "lies inside the PC folder PC"},
+        {"PC/a", "lies inside the PC folder PC"},
+        {"missing", "missing is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Run r = pc(std::string("disk PC ") + c.folder);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_EQ(readHostFile(dir_ / "PC/a/OLD.TXT"), "old");
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "PC"))
+            EXPECT_EQ(e.path().filename().string().find("a."), std::string::npos) << e.path();
+    }
+}
+
+// A disk file that keeps turning into a link to a secret outside and back: each copy either takes
+// the file or refuses the link, and never brings the secret onto the disk.
+TEST_F(PcTool, DiskNeverCopiesAFileThatTurnsIntoALink) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    writeHostFile(dir_ / "secret", "secret");
+    fs::create_directories(dir_ / "flip");
+    writeHostFile(dir_ / "real", "plain");
+    const fs::path name = dir_ / "flip/SETUP.INI";
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const fs::path asFile = dir_ / "asFile", asLink = dir_ / "asLink";
+        while (!stop) {
+            fs::copy_file(dir_ / "real", asFile, fs::copy_options::overwrite_existing);
+            fs::rename(asFile, name);
+            fs::create_symlink(dir_ / "secret", asLink);
+            fs::rename(asLink, name);
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        Run r = pc("disk PC flip");
+        if (r.exitCode == 0) {
+            EXPECT_EQ(readHostFile(dir_ / "PC/a/SETUP.INI"), "plain");
+        } else {
+            EXPECT_NE(r.errors.find("is a link"), std::string::npos) << r.errors;
+        }
+    }
+    stop = true;
+    flipper.join();
 }
 
 TEST_F(PcTool, RegPrintsTheRegistry) {
