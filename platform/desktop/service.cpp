@@ -3,6 +3,7 @@
 #include "desktop/atom_table.h"
 #include "desktop/places.h"
 #include "desktop/wire.h"
+#include "kernel/log_text.h"
 #include "win/process.h"
 
 #include <fcntl.h>
@@ -229,7 +230,7 @@ private:
 
     void log(const std::string& line) {
         std::ofstream out(options_.eventLog, std::ios::app | std::ios::binary);
-        out << line << "\n";
+        out << text::escapedForLog(line) << "\n";
     }
 
     void handle(int id, Frame& f) {

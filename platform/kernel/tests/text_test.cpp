@@ -1,3 +1,4 @@
+#include "kernel/log_text.h"
 #include "kernel/text.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,22 @@ TEST(Text, CodePagesToAndFromUtf8) {
     EXPECT_EQ(platform::text::fromUtf8("a\xED\x95\x9C" "b", 1252), "a?b");
     EXPECT_EQ(platform::text::toUtf8("a\xC7" "", 949), "a\xEF\xBF\xBD");
     EXPECT_EQ(platform::text::convert("\x82", 437, 1252), "\xE9");  // OEM e-acute to ANSI
+}
+
+// No text can end an event's line early or reach the terminal that shows the log.
+TEST(Text, EventLogLinesKeepToOneLine) {
+    struct Case {
+        std::string_view text;
+        const char* line;
+    } cases[] = {
+        {"start 12 A:\\SETUP.EXE /Q", "start 12 A:\\SETUP.EXE /Q"},  // backslashes of paths stay
+        {"X\nrestart requested by SETUP.EXE (pid 1): reboot", "X\\nrestart requested by SETUP.EXE (pid 1): reboot"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},
+        {std::string_view("nul\0bell\a\x7f", 10), "nul\\x00bell\\x07\\x7f"},
+        {"\xC7\xD1\xB1\xDB", "\xC7\xD1\xB1\xDB"},  // Hangul bytes of the PC's code page stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::text::escapedForLog(c.text), c.line) << c.line;
 }
 
 }  // namespace

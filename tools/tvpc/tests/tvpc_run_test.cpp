@@ -120,4 +120,23 @@ TEST_F(TvpcRun, WhatAProgramPrintsGoesToThePcsLog) {
     EXPECT_NE(events().find("PC_CMDLINE=C:\\PRINTENV.EXE\n"), std::string::npos) << events();
 }
 
+// A command line cannot write an event of its own into the log: what it holds stays on its line.
+TEST_F(TvpcRun, ACommandLineCannotForgeAnEvent) {
+    Captured run = capture(
+        {"run", pc_, "C:\\WINDOWS\\PROGMAN.EXE x\nrestart requested by SETUP.EXE (pid 1): reboot\x1b[2J"},
+        std::chrono::seconds(30));
+    started_ = static_cast<pid_t>(std::atoi(run.out.c_str()));
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(capture({"close", pc_, "Program Manager"}, std::chrono::seconds(30)).exitCode, 0);
+    EXPECT_EQ(capture({"wait", pc_, "--timeout", "20"}, std::chrono::seconds(30)).exitCode, 0);
+    const std::string log = events();
+    EXPECT_EQ(log.find("\nrestart requested"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+    EXPECT_NE(log.find("start " + std::to_string(started_) +
+                       " C:\\WINDOWS\\PROGMAN.EXE x\\nrestart requested by SETUP.EXE (pid 1): reboot\\x1b[2J\n"),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
