@@ -6,6 +6,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND KIT_WARNINGS -Wno-restrict)
 endif()
 
+if(KIT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KIT_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(KIT_SANITIZE ON)
+  # Every library is instrumented for the fuzzer's coverage; only the harnesses link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(KIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -73,4 +82,29 @@ function(kit_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE KIT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_property(GLOBAL APPEND PROPERTY KIT_BENCHMARK_TARGETS ${name})
+endfunction()
+
+# kit_fuzzer(NAME SOURCES a.cpp LIBS lib1 [SECONDS N])
+# A libFuzzer harness with its seed corpus in fuzz/corpus/NAME. It is registered with CTest as a
+# short run (N seconds, 5 unless given) that starts from the seeds and keeps what it finds in the
+# build tree, so the committed corpus only changes by hand.
+function(kit_fuzzer name)
+  if(NOT KIT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 5)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY KIT_FUZZ_TARGETS ${name})
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/found/${name})
+  add_test(NAME Fuzz.${name}
+           COMMAND $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/ ${found} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set_tests_properties(Fuzz.${name} PROPERTIES TIMEOUT 120)
+  file(MAKE_DIRECTORY ${found})
 endfunction()

@@ -1,0 +1,59 @@
+#include "scratch_file.h"
+
+#include "kernel/pc.h"
+#include "kernel/pc_create.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace fuzz {
+namespace {
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        folder_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+ScratchFolder& scratch() {
+    static ScratchFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+const std::filesystem::path& scratchFile(const char* suffix, const std::uint8_t* data, std::size_t size) {
+    static std::filesystem::path file;
+    file = scratch().folder() / (std::string("INPUT") + suffix);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out.flush()) std::abort();
+    return file;
+}
+
+void attachScratchPc() {
+    static const bool attached = [] {
+        const std::filesystem::path pc = scratch().folder() / "PC";
+        platform::createPc(pc, {});
+        platform::Pc::attach(pc);
+        return true;
+    }();
+    static_cast<void>(attached);
+}
+
+}  // namespace fuzz
