@@ -1,5 +1,4 @@
-// An open host file or folder that closes itself: what the tools hold while they walk a folder
-// entry by entry without following links.
+// An open host file or folder, closed when it goes out of scope.
 #pragma once
 
 #include <unistd.h>
@@ -28,9 +27,11 @@ public:
     explicit operator bool() const { return fd_ >= 0; }
     // Hands the descriptor to a new owner (a directory listing, a stream).
     int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
+    // Closes now; false when the close reports a failure of the writes before it.
+    bool reset() {
+        const bool closed = fd_ < 0 || ::close(fd_) == 0;
         fd_ = -1;
+        return closed;
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "profile/profile_store.h"
 
 #include "kernel/attributes.h"
+#include "kernel/descriptor.h"
 #include "kernel/hooks.h"
 #include "kernel/pc.h"
 #include "kernel/share_locks.h"
@@ -27,6 +28,8 @@ namespace platform::profile {
 
 namespace {
 
+using files::Descriptor;
+
 DWORD errorOf(int hostError) {
     switch (hostError) {
     case ENOENT:
@@ -46,27 +49,6 @@ DWORD errorOf(int hostError) {
         return ERROR_ACCESS_DENIED;
     }
 }
-
-// A host file descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now; false when the close reports a failure of the writes before it.
-    bool reset() {
-        const bool closed = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return closed;
-    }
-
-private:
-    int fd_;
-};
 
 bool readAll(int fd, std::string& text) {
     char chunk[65536];

@@ -2,6 +2,7 @@
 
 #include "registry/regedit_text.h"
 
+#include "kernel/descriptor.h"
 #include "kernel/temporaries.h"
 
 #include <cerrno>
@@ -15,30 +16,24 @@ namespace platform::registry {
 
 namespace {
 
+using files::Descriptor;
+
 std::string reason(const std::string& what, const std::filesystem::path& path) {
     return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+// Why a link is refused: through it, a registry from outside the PC would be read, and the
+// PC's registry written elsewhere.
+std::string notOwnFile(const std::filesystem::path& path) {
+    return path.string() + " is a link or not a plain file; the PC's registry files are its own";
+}
 
 // Holds the PC's registry lock for as long as it lives.
 class ExclusiveLock {
 public:
     explicit ExclusiveLock(const std::filesystem::path& lockFile)
-        : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        : fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644)) {
+        if (!fd_ && errno == ELOOP) throw RegistryIoError(notOwnFile(lockFile), true);
         if (!fd_) throw RegistryIoError(reason("cannot open the registry lock", lockFile), true);
         while (::flock(fd_.get(), LOCK_EX) != 0)
             if (errno != EINTR) throw RegistryIoError(reason("cannot lock", lockFile), true);
@@ -64,13 +59,16 @@ Store::Store(std::filesystem::path file, int codePage) : file_(std::move(file)),
 const Tree& Store::read() { return load(); }
 
 Tree& Store::load() {
-    Descriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking, so that a pipe in the file's place is refused rather than waited on.
+    Descriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     Version now;
     struct stat st {};
     if (!fd) {
+        if (errno == ELOOP) throw RegistryIoError(notOwnFile(file_), false);
         if (errno != ENOENT) throw RegistryIoError(reason("cannot open", file_), false);
     } else {
         if (::fstat(fd.get(), &st) != 0) throw RegistryIoError(reason("cannot read", file_), false);
+        if (!S_ISREG(st.st_mode)) throw RegistryIoError(notOwnFile(file_), false);
         now = {true, st.st_dev, st.st_ino, static_cast<unsigned long long>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
     }
     if (tree_ && now == version_) return *tree_;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 using platform::testing::readHostFile;
@@ -306,6 +309,41 @@ TEST(Registry, AMalformedFileIsReportedAndNeverOverwritten) {
     EXPECT_NE(errors.find(registryFile().string() + ":4: "), std::string::npos) << errors;
 
     EXPECT_EQ(readHostFile(registryFile()), broken);
+}
+
+// A registry file that is a link (to a registry outside the PC) or no plain file is refused, named,
+// and left as it is: nothing is read through it and nothing written.
+TEST(Registry, ALinkOrAPipeInThePlaceOfTheFileIsRefused) {
+    TestPc pc;
+    const std::filesystem::path outside = pc.root().parent_path() / "outside.reg";
+    const std::string foreign = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Foreign]\r\n\r\n";
+    struct Case {
+        const char* layout;
+        std::function<void()> make;
+    } cases[] = {
+        {"registry.reg is a link", [&] { std::filesystem::create_symlink(outside, registryFile()); }},
+        {"registry.reg is a pipe", [&] { ASSERT_EQ(::mkfifo(registryFile().c_str(), 0600), 0); }},
+        {"the lock is a link", [&] { std::filesystem::create_symlink(outside, registryFile().string() + ".lock"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        writeHostFile(outside, foreign);
+        std::filesystem::remove(registryFile());
+        std::filesystem::remove(registryFile().string() + ".lock");
+        c.make();
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        const bool lockCase = std::string(c.layout).find("lock") != std::string::npos;
+        if (!lockCase) {
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Foreign", 0, KEY_READ, &key), ERROR_CANTREAD);
+        }
+        EXPECT_NE(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\New", &key), ERROR_SUCCESS);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("is a link or not a plain file"), std::string::npos) << errors;
+        EXPECT_EQ(readHostFile(outside), foreign);
+        std::filesystem::remove(registryFile());
+        std::filesystem::remove(registryFile().string() + ".lock");
+    }
 }
 
 // A key may be made 512 levels below its root, counting the levels of the key it is made from.
