@@ -263,15 +263,26 @@ private:
             if (it != windows_.end() && it->second.client == id) {
                 rec.pid = c.pid;
                 it->second.record = rec;
+                screenChanged();
             }
             break;
         }
         case Kind::windowRaised:
         case Kind::foreground:
             raise(r.u64());
+            screenChanged();
             break;
         case Kind::windowDestroyed:
             forget(r.u64(), id);
+            screenChanged();
+            break;
+        case Kind::painted:
+            r.u64();
+            screenChanged();
+            break;
+        case Kind::awaitChange:
+            if (r.u64() != screenGeneration_) answer(id, f.id, Writer().u64(screenGeneration_));
+            else changeWaiters_.push_back({id, f.id, 0});
             break;
         case Kind::queryWindow: {
             auto it = windows_.find(r.u64());
@@ -437,6 +448,14 @@ private:
         idleWaiters_ = std::move(still);
     }
 
+    // Whatever may alter the composed screen starts a new generation; viewers waiting for one
+    // are answered at once, so they redraw only after a change.
+    void screenChanged() {
+        ++screenGeneration_;
+        for (const Waiter& w : changeWaiters_) answer(w.client, w.call, Writer().u64(screenGeneration_));
+        changeWaiters_.clear();
+    }
+
     void wakeProgramWaiters() {
         std::vector<Waiter> still;
         for (const Waiter& w : programWaiters_) {
@@ -454,8 +473,10 @@ private:
         if (node.empty()) return;
         Client& c = node.mapped();
         ::close(c.fd);
+        bool hadWindows = false;
         for (auto it = windows_.begin(); it != windows_.end();) {
             if (it->second.client == id) {
+                hadWindows = true;
                 std::erase(zOrder_, it->first);
                 it = windows_.erase(it);
             } else {
@@ -473,6 +494,7 @@ private:
         }
         std::erase_if(idleWaiters_, [&](const Waiter& w) { return w.client == id; });
         std::erase_if(programWaiters_, [&](const Waiter& w) { return w.client == id; });
+        std::erase_if(changeWaiters_, [&](const Waiter& w) { return w.client == id; });
         if (c.pid) {
             endedPids_.insert(c.pid);
             wakeIdleWaiters(c.pid, 0);
@@ -480,6 +502,7 @@ private:
         if (c.program)
             log("end " + std::to_string(c.pid) + (c.ended ? " exit " + std::to_string(c.exitCode) : std::string(" killed")));
         wakeProgramWaiters();
+        if (hadWindows) screenChanged();
         if (clients_.empty()) emptySince_ = Clock::now();
     }
 
@@ -503,6 +526,8 @@ private:
     AtomTable atoms_;
     std::vector<Waiter> idleWaiters_;
     std::vector<Waiter> programWaiters_;
+    std::vector<Waiter> changeWaiters_;
+    std::uint64_t screenGeneration_ = 1;
     std::set<std::int64_t> endedPids_;
 };
 

@@ -38,6 +38,8 @@ enum class Kind : std::uint8_t {
     programEnd,         // notice: exit code
     exitWindows,        // call: flags, reserved -> done
     foreground,         // notice: handle
+    painted,            // notice: handle (its picture file is new)
+    awaitChange,        // call: screen generation seen -> the generation, once it differs
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam

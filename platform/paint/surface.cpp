@@ -4,6 +4,7 @@
 #include "kernel/pc.h"
 #include "paint/picture_file.h"
 #include "user/dispatch.h"
+#include "user/link.h"
 #include "win/gdi.h"
 
 #include <memory>
@@ -77,7 +78,8 @@ void publishPicture(HWND handle) {
     user::Window* top = user::localWindow(user::topLevelOf(handle));
     if (!top) return;
     Surface& surface = surfaceOf(*top);
-    if (surface.shared) surface.shared->write(*surface.pixels);
+    // Viewers of the screen wait for this notice instead of reading pictures over and over.
+    if (surface.shared && surface.shared->write(*surface.pixels)) user::link::painted(top->handle);
 }
 
 }  // namespace platform::paint

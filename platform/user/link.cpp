@@ -129,6 +129,10 @@ void forget(HWND handle) {
     notice(Kind::windowDestroyed, Writer().u64(fromHwnd(handle)));
 }
 
+void painted(HWND handle) {
+    notice(Kind::painted, Writer().u64(fromHwnd(handle)));
+}
+
 std::optional<desktop::WindowRecord> query(HWND handle) {
     try {
         desktop::Reader r = connection().call(Kind::queryWindow, Writer().u64(fromHwnd(handle)));

@@ -20,6 +20,8 @@ HWND registerWindow(const Window& window);
 void publish(const Window& window);
 void raise(HWND handle);
 void forget(HWND handle);
+// The picture of top-level window HANDLE has been written anew.
+void painted(HWND handle);
 
 std::optional<desktop::WindowRecord> query(HWND handle);
 HWND find(LPCSTR className, LPCSTR title);

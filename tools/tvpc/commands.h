@@ -22,3 +22,4 @@ int cmdText(const Invocation& in);
 int cmdKey(const Invocation& in);
 int cmdClose(const Invocation& in);
 int cmdMenu(const Invocation& in);
+int cmdConsole(const Invocation& in);

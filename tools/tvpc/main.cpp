@@ -112,6 +112,14 @@ const Command kCommands[] = {
      {{"ITEM", "the item's identifier, or its pop-up and its text joined by a slash (\"Port 셋업/2A0\"), "
                "each text without its & marks"}},
      "tvpc menu pc1 GLENTA 240"},
+    {"console", cmdConsole, "DIR", "show the PC's screen live in a browser and drive it there",
+     "Serves a web page with the PC's screen as it changes, its running programs and its event log, and "
+     "sends the keys typed on the page to the PC. Prints the page's address, with a random token that "
+     "every request must carry, and serves until interrupted.",
+     {{"--port", "N", "the port to listen on (default: any free one)"},
+      {"--listen", "ADDR", "the address to listen on (default 127.0.0.1, this computer only)"}},
+     {},
+     "tvpc console pc1"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",

@@ -1,0 +1,75 @@
+// The console of one PC: a small web server that shows the PC's screen live in a browser and
+// takes the user's input there. One thread serves every page with poll(); the screen is composed
+// only after the desktop reports a change, and only what changed is sent.
+//
+// A random token guards it: the printed address carries it, the page keeps it in a cookie, and
+// any request with neither is refused, so that other users of the machine cannot drive the PC.
+#pragma once
+
+#include "file_follower.h"
+#include "gdi/framebuffer.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace console {
+
+struct Request;
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";  // numeric IPv4 or IPv6 address to listen on
+    int port = 0;                        // 0: any free port
+    std::string token;                   // empty: a random one
+};
+
+// A new random token (32 hex digits).
+std::string randomToken();
+
+class ConsoleServer {
+public:
+    // Listens at once for the current PC; throws std::runtime_error naming what failed.
+    explicit ConsoleServer(ServerOptions options);
+    ~ConsoleServer();
+    ConsoleServer(const ConsoleServer&) = delete;
+    ConsoleServer& operator=(const ConsoleServer&) = delete;
+
+    // The page's address with its token: http://127.0.0.1:8123/?token=...
+    std::string url() const;
+    int port() const { return port_; }
+    const std::string& token() const { return options_.token; }
+
+    // Serves until stop().
+    void run();
+    // Ends run() soon; safe from another thread and from a signal handler.
+    void stop();
+
+private:
+    struct Client;
+
+    void accept();
+    void receive(Client& client);
+    void send(Client& client);
+    void serve(Client& client, const Request& request);
+    void startStream(Client& client);
+    void broadcast(const std::string& event);
+    void updateScreen();
+    void updateLog();
+    std::string programsEvent() const;
+    bool authorised(const Request& request) const;
+
+    ServerOptions options_;
+    int listener_ = -1;
+    int stop_ = -1;
+    int port_ = 0;
+    std::map<int, std::unique_ptr<Client>> clients_;
+    std::optional<platform::gdi::Framebuffer> screen_;
+    FileFollower events_;
+    std::deque<std::string> logTail_;
+    std::map<long long, std::string> programs_;  // pid -> command line, of the programs running
+};
+
+}  // namespace console

@@ -1,0 +1,236 @@
+// The console's server against real sockets and a real desktop: the token, refused requests,
+// and the screen stream, which is silent while nothing changes and sends a repaint's change.
+#include "console_server.h"
+
+#include "kernel/pc.h"
+#include "kernel/testing/test_pc.h"
+#include "win/paint.h"
+#include "win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+namespace console {
+namespace {
+
+COLORREF gBoxColour = RGB(255, 0, 0);
+
+LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        HBRUSH brush = CreateSolidBrush(gBoxColour);
+        RECT box{2, 2, 12, 6};
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A client socket to the console; every read gives up after a few seconds.
+class Client {
+public:
+    explicit Client(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        timeval limit{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~Client() { ::close(fd_); }
+
+    void send(const std::string& bytes) {
+        EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads until BUFFER holds MARK; false when the console closed or went quiet.
+    bool readUntil(const std::string& mark) {
+        while (buffer_.find(mark) == std::string::npos) {
+            char chunk[65536];
+            ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) return false;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    // One whole response: its status line's code, its head and its body.
+    struct Response {
+        int status = 0;
+        std::string head, body;
+    };
+    Response response() {
+        Response r;
+        if (!readUntil("\r\n\r\n")) return r;
+        std::size_t end = buffer_.find("\r\n\r\n");
+        r.head = buffer_.substr(0, end);
+        r.status = std::stoi(r.head.substr(9, 3));
+        std::size_t at = r.head.find("Content-Length: ");
+        std::size_t length = at == std::string::npos ? 0 : std::stoul(r.head.substr(at + 16));
+        while (buffer_.size() < end + 4 + length && readMore()) {
+        }
+        r.body = buffer_.substr(end + 4, length);
+        buffer_.erase(0, end + 4 + length);
+        return r;
+    }
+    struct Event {
+        std::string name, data;
+    };
+    Event event() {
+        Event e;
+        if (!readUntil("\n\n")) return e;
+        std::size_t end = buffer_.find("\n\n");
+        std::string text = buffer_.substr(0, end + 1);
+        buffer_.erase(0, end + 2);
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t newline = text.find('\n', at);
+            std::string line = text.substr(at, newline - at);
+            at = newline + 1;
+            if (line.rfind("event: ", 0) == 0) e.name = line.substr(7);
+            if (line.rfind("data: ", 0) == 0) e.data += (e.data.empty() ? "" : "\n") + line.substr(6);
+        }
+        return e;
+    }
+
+private:
+    bool readMore() {
+        char chunk[65536];
+        ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+    int fd_;
+    std::string buffer_;
+};
+
+class ConsoleServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = boxProc;
+        wc.hbrBackground = CreateSolidBrush(RGB(0, 0, 255));
+        wc.lpszClassName = "Box";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        gBoxColour = RGB(255, 0, 0);
+        box = CreateWindowExA(0, "Box", "box", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(box);
+        UpdateWindow(box);
+        server = std::make_unique<ConsoleServer>(ServerOptions{"127.0.0.1", 0, "sesame"});
+        serving = std::thread([this] { server->run(); });
+    }
+    void TearDown() override {
+        server->stop();
+        serving.join();
+        DestroyWindow(box);
+        UnregisterClassA("Box", nullptr);
+    }
+    Client::Response get(const std::string& request) {
+        Client c(server->port());
+        c.send(request);
+        return c.response();
+    }
+
+    platform::testing::TestPc pc;
+    HWND box = nullptr;
+    std::unique_ptr<ConsoleServer> server;
+    std::thread serving;
+};
+
+TEST_F(ConsoleServerTest, ARequestWithoutTheTokenIsRefused) {
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"no token", "GET / HTTP/1.1\r\n\r\n", 403},
+        {"wrong token", "GET /?token=sesamx HTTP/1.1\r\n\r\n", 403},
+        {"a prefix of it", "GET /?token=sesam HTTP/1.1\r\n\r\n", 403},
+        {"stream without it", "GET /events HTTP/1.1\r\n\r\n", 403},
+        {"input without it", "POST /input HTTP/1.1\r\nContent-Length: 9\r\n\r\nkey Enter", 403},
+        {"wrong cookie", "GET /console.js HTTP/1.1\r\nCookie: tvpc_console=nope\r\n\r\n", 403},
+        {"token in the address", "GET /?token=sesame HTTP/1.1\r\n\r\n", 200},
+        {"token in the cookie", "GET /console.js HTTP/1.1\r\nCookie: a=b; tvpc_console=sesame\r\n\r\n", 200},
+    };
+    for (const Case& c : cases) EXPECT_EQ(get(c.request).status, c.status) << c.name;
+    Client::Response page = get("GET /?token=sesame HTTP/1.1\r\n\r\n");
+    EXPECT_NE(page.head.find("Set-Cookie: tvpc_console=sesame; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+    EXPECT_NE(page.body.find("<canvas id=\"screen\""), std::string::npos);
+    EXPECT_NE(server->url().find("/?token=sesame"), std::string::npos);
+}
+
+TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
+    const std::string token = "Cookie: tvpc_console=sesame\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"not http", "HELLO\r\n\r\n", 400},
+        {"head too long", "GET /" + std::string(10000, 'x') + " HTTP/1.1\r\n\r\n", 431},
+        {"body too long", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 5000\r\n\r\n", 413},
+        {"unknown page", "GET /secret HTTP/1.1\r\n" + token + "\r\n", 404},
+        {"stream by post", "POST /events HTTP/1.1\r\n" + token + "\r\n", 405},
+        {"input by get", "GET /input HTTP/1.1\r\n" + token + "\r\n", 405},
+        {"unknown input", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 7\r\n\r\nfly 1 2", 400},
+        {"unknown key", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 9\r\n\r\nkey Hyper", 400},
+        {"control character as text", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 6\r\n\r\ntext \x01", 400},
+        {"text not utf-8", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 6\r\n\r\ntext \xff", 400},
+        {"two commands", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 15\r\n\r\nkey Tab\nkey Tab", 400},
+        {"a key", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 7\r\n\r\nkey Tab", 204},
+        {"korean text", "POST /input HTTP/1.1\r\n" + token + "Content-Length: 11\r\n\r\ntext \xea\xb0\x80\xeb\x82\x98", 204},
+    };
+    for (const Case& c : cases) {
+        Client::Response r = get(c.request);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    }
+    // A page that leaves in the middle of a request or of its stream costs nothing.
+    {
+        Client half(server->port());
+        half.send("GET /?token=ses");
+        Client stream(server->port());
+        stream.send("GET /events HTTP/1.1\r\n" + token + "\r\n");
+        EXPECT_TRUE(stream.readUntil("event: screen"));
+    }
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
+}
+
+TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
+    Client stream(server->port());
+    stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n");
+    Client::Event first = stream.event();
+    ASSERT_EQ(first.name, "screen") << first.data.substr(0, 200);
+    EXPECT_EQ(first.data.rfind("{\"width\":640,\"height\":480,\"patches\":[{\"x\":0,\"y\":0,", 0), 0u);
+    EXPECT_EQ(stream.event().name, "programs");
+
+    // Nothing has changed: the next event is the line added to the log, with no screen before it.
+    { std::ofstream(platform::Pc::current().eventLog(), std::ios::app) << "marker\n"; }
+    Client::Event next;
+    do next = stream.event();
+    while (next.name == "log" && next.data.find("marker") == std::string::npos);
+    EXPECT_EQ(next.name, "log");
+    EXPECT_NE(next.data.find("marker"), std::string::npos);
+
+    gBoxColour = RGB(0, 255, 0);
+    InvalidateRect(box, nullptr, TRUE);
+    UpdateWindow(box);
+    Client::Event change = stream.event();
+    ASSERT_EQ(change.name, "screen");
+    // Only the box that changed colour: 10 x 4 pixels at the window's place.
+    EXPECT_EQ(change.data.rfind("{\"width\":640,\"height\":480,\"patches\":[{\"x\":102,\"y\":102,\"png\":", 0), 0u)
+        << change.data.substr(0, 200);
+    EXPECT_EQ(change.data.find("\"x\"", 60), std::string::npos) << "one patch";
+}
+
+}  // namespace
+}  // namespace console
