@@ -60,3 +60,8 @@ echo "== installing the sample kit into a fresh PC; pictures in $out/setup"
 echo
 echo "== removing the sample kit through its Program Manager item; pictures in $out/uninstall"
 "$top/samples/kit/uninstall.sh" "$build" "$machine" "$out/uninstall" "$out/setup/before"
+
+echo
+echo "== to watch and drive the demo's PC live in a browser, run:"
+echo "   bin/tvpc console $machine"
+echo "   (it prints the page's address; try: bin/tvpc run $machine NOTEPAD.EXE)"

@@ -206,6 +206,7 @@ void ConsoleServer::accept() {
 
 void ConsoleServer::receive(Client& c) {
     char buffer[16384];
+    bool ended = false;
     for (;;) {
         ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
         if (got > 0) {
@@ -216,9 +217,13 @@ void ConsoleServer::receive(Client& c) {
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) break;
-        ::close(c.fd);  // the page went away
-        c.fd = -1;
-        return;
+        if (got < 0 || c.streaming) {
+            ::close(c.fd);  // the page went away
+            c.fd = -1;
+            return;
+        }
+        ended = true;  // it has said all: what it asked is still answered
+        break;
     }
     while (!c.streaming && !c.closing) {
         Parsed parsed = parseRequest(c.in);
@@ -232,6 +237,7 @@ void ConsoleServer::receive(Client& c) {
         c.in.erase(0, parsed.consumed);
         serve(c, parsed.request);
     }
+    if (ended) c.closing = true;
 }
 
 void ConsoleServer::send(Client& c) {

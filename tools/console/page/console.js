@@ -100,6 +100,9 @@ keyboard.addEventListener("compositionend", (e) => {
   if (e.data) sendInput("text " + e.data);
   keyboard.value = "";
 });
+// Text that arrives without a key of its own (pasted, or put in by the system) goes as text too.
 keyboard.addEventListener("input", (e) => {
-  if (!e.isComposing) keyboard.value = "";
+  if (e.isComposing) return;
+  if (e.inputType === "insertText" && e.data) sendInput("text " + e.data);
+  keyboard.value = "";
 });

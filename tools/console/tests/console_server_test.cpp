@@ -1,6 +1,7 @@
 // The console's server against real sockets and a real desktop: the token, refused requests,
 // and the screen stream, which is silent while nothing changes and sends a repaint's change.
 #include "console_server.h"
+#include "tests/console_client.h"
 
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
@@ -9,15 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <thread>
 
 namespace console {
 namespace {
+
+using testing::Client;
 
 COLORREF gBoxColour = RGB(255, 0, 0);
 
@@ -34,83 +33,6 @@ LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-// A client socket to the console; every read gives up after a few seconds.
-class Client {
-public:
-    explicit Client(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        timeval limit{10, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~Client() { ::close(fd_); }
-
-    void send(const std::string& bytes) {
-        EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-    }
-    // Reads until BUFFER holds MARK; false when the console closed or went quiet.
-    bool readUntil(const std::string& mark) {
-        while (buffer_.find(mark) == std::string::npos) {
-            char chunk[65536];
-            ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (got <= 0) return false;
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
-        return true;
-    }
-    // One whole response: its status line's code, its head and its body.
-    struct Response {
-        int status = 0;
-        std::string head, body;
-    };
-    Response response() {
-        Response r;
-        if (!readUntil("\r\n\r\n")) return r;
-        std::size_t end = buffer_.find("\r\n\r\n");
-        r.head = buffer_.substr(0, end);
-        r.status = std::stoi(r.head.substr(9, 3));
-        std::size_t at = r.head.find("Content-Length: ");
-        std::size_t length = at == std::string::npos ? 0 : std::stoul(r.head.substr(at + 16));
-        while (buffer_.size() < end + 4 + length && readMore()) {
-        }
-        r.body = buffer_.substr(end + 4, length);
-        buffer_.erase(0, end + 4 + length);
-        return r;
-    }
-    struct Event {
-        std::string name, data;
-    };
-    Event event() {
-        Event e;
-        if (!readUntil("\n\n")) return e;
-        std::size_t end = buffer_.find("\n\n");
-        std::string text = buffer_.substr(0, end + 1);
-        buffer_.erase(0, end + 2);
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t newline = text.find('\n', at);
-            std::string line = text.substr(at, newline - at);
-            at = newline + 1;
-            if (line.rfind("event: ", 0) == 0) e.name = line.substr(7);
-            if (line.rfind("data: ", 0) == 0) e.data += (e.data.empty() ? "" : "\n") + line.substr(6);
-        }
-        return e;
-    }
-
-private:
-    bool readMore() {
-        char chunk[65536];
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(got));
-        return true;
-    }
-    int fd_;
-    std::string buffer_;
-};
 
 class ConsoleServerTest : public ::testing::Test {
 protected:
@@ -135,7 +57,7 @@ protected:
     }
     Client::Response get(const std::string& request) {
         Client c(server->port());
-        c.send(request);
+        EXPECT_TRUE(c.send(request));
         return c.response();
     }
 
@@ -197,9 +119,9 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
     // A page that leaves in the middle of a request or of its stream costs nothing.
     {
         Client half(server->port());
-        half.send("GET /?token=ses");
+        EXPECT_TRUE(half.send("GET /?token=ses"));
         Client stream(server->port());
-        stream.send("GET /events HTTP/1.1\r\n" + token + "\r\n");
+        EXPECT_TRUE(stream.send("GET /events HTTP/1.1\r\n" + token + "\r\n"));
         EXPECT_TRUE(stream.readUntil("event: screen"));
     }
     EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
@@ -207,7 +129,7 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
 
 TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
     Client stream(server->port());
-    stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
     Client::Event first = stream.event();
     ASSERT_EQ(first.name, "screen") << first.data.substr(0, 200);
     EXPECT_EQ(first.data.rfind("{\"width\":640,\"height\":480,\"patches\":[{\"x\":0,\"y\":0,", 0), 0u);
