@@ -85,7 +85,8 @@ PlayerInput messageInput(UINT number) {
 
 PlayerInput keyInput(WPARAM virtualKey) {
     for (const Key& k : kKeys)
-        if (k.virtualKey == virtualKey) return {std::string("key ") + k.name, k.meaning.text, k.meaning.action, k.meaning.digit};
+        if (k.virtualKey == virtualKey)
+            return {std::string("key ") + k.name, k.meaning.text, k.meaning.action, k.meaning.digit};
     char name[32];
     std::snprintf(name, sizeof name, "key 0x%02X", static_cast<unsigned>(virtualKey & 0xFF));
     return {name, "", PlayerAction::none, 0};

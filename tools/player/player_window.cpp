@@ -50,8 +50,9 @@ void receive(HWND window, const PlayerInput& input) {
 void registerWith(HWND window) {
     HWND agent = FindWindowA(kAgentClass, nullptr);
     if (agent) PostMessageA(agent, kRegisterWithAgent, reinterpret_cast<WPARAM>(window), kAgentTag);
-    SetDlgItemTextA(window, IDC_AGENT, agent ? "registered with the remote-control agent"
-                                             : "no remote-control agent runs; not registered");
+    SetDlgItemTextA(window, IDC_AGENT,
+                    agent ? "registered with the remote-control agent"
+                          : "no remote-control agent yet: one started later finds this window by its title");
 }
 
 void windowGone() {
@@ -70,7 +71,8 @@ INT_PTR CALLBACK playerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         receive(window, keyInput(wParam));
-        return TRUE;
+        // Listed, and left to the window's own handling too: Alt+F4 still closes the player.
+        return FALSE;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
         char where[48];

@@ -179,36 +179,96 @@ def remote_icon(mode):
     return c
 
 
+# A 3 by 5 pixel font for the labels of the remote's keys.
+GLYPHS = {
+    'A': ['010', '101', '111', '101', '101'], 'B': ['110', '101', '110', '101', '110'],
+    'C': ['011', '100', '100', '100', '011'], 'D': ['110', '101', '101', '101', '110'],
+    'E': ['111', '100', '110', '100', '111'], 'F': ['111', '100', '110', '100', '100'],
+    'H': ['101', '101', '111', '101', '101'], 'I': ['111', '010', '010', '010', '111'],
+    'L': ['100', '100', '100', '100', '111'], 'M': ['101', '111', '111', '101', '101'],
+    'N': ['110', '101', '101', '101', '101'], 'O': ['010', '101', '101', '101', '010'],
+    'P': ['110', '101', '110', '100', '100'], 'R': ['110', '101', '110', '101', '101'],
+    'S': ['011', '100', '010', '001', '110'], 'T': ['111', '010', '010', '010', '010'],
+    'U': ['101', '101', '101', '101', '111'], 'V': ['101', '101', '101', '101', '010'],
+    'W': ['101', '101', '111', '111', '101'], 'X': ['101', '101', '010', '101', '101'],
+    '0': ['111', '101', '101', '101', '111'], '1': ['010', '110', '010', '010', '111'],
+    '2': ['110', '001', '010', '100', '111'], '3': ['110', '001', '010', '001', '110'],
+    '4': ['101', '101', '111', '001', '001'], '5': ['111', '100', '110', '001', '110'],
+    '6': ['011', '100', '111', '101', '111'], '7': ['111', '001', '010', '010', '010'],
+    '8': ['111', '101', '111', '101', '111'], '9': ['111', '101', '111', '001', '110'],
+}
+
+
+def label(c, text, cx, cy, colour):
+    """TEXT centred on (CX, CY), 4 pixels a letter."""
+    x = cx - (4 * len(text) - 1) // 2
+    y = cy - 2
+    for ch in text:
+        for row, bits in enumerate(GLYPHS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == '1':
+                    c.set(x + col, y + row, colour)
+        x += 4
+
+
 def remote_picture():
-    """The remote controller, 180 by 430 pixels."""
+    """The remote controller, 180 by 430 pixels: a button for every key that `tvpc remote` names,
+    labelled with that name (the arrows and the pointer pad with their directions)."""
     palette = [(0, 0, 0), (255, 255, 255), (192, 192, 192), (64, 64, 72), (40, 40, 48), (200, 30, 30),
                (30, 140, 60), (230, 200, 40), (40, 90, 200), (150, 150, 160), (90, 90, 100), (0, 128, 128)]
     BACK, LIGHT, GREYISH, BODY, EDGE, RED_, GREEN_, YELLOW_, BLUE_, KEY, KEYSHADE, TEAL_ = range(12)
     c = Canvas(180, 430, GREYISH)
-    c.rounded(20, 5, 160, 425, 26, EDGE)
-    c.rounded(24, 9, 156, 421, 23, BODY)
-    c.disc(90, 28, 4, RED_)          # the infrared window's lamp
-    c.disc(48, 62, 11, RED_)         # power
-    c.disc(132, 62, 11, GREEN_)      # mute
-    for row in range(4):             # number keys
-        for col in range(3):
-            x, y = 40 + 38 * col, 95 + 34 * row
-            c.rounded(x, y + 2, x + 28, y + 22, 6, KEYSHADE)
-            c.rounded(x, y, x + 28, y + 20, 6, KEY)
-    cx, cy = 90, 278                 # the direction pad
-    c.disc(cx, cy, 44, KEYSHADE)
-    c.disc(cx, cy, 42, KEY)
-    c.disc(cx, cy, 16, YELLOW_)
+    c.rounded(10, 4, 170, 426, 24, EDGE)
+    c.rounded(14, 8, 166, 422, 21, BODY)
+    c.disc(90, 17, 4, RED_)  # the infrared window's lamp
+
+    def key(cx, cy, text, colour=KEY, width=40, ink=BACK):
+        left, top = cx - width // 2, cy - 9
+        c.rounded(left, top + 2, left + width, top + 20, 5, KEYSHADE)
+        c.rounded(left, top, left + width, top + 18, 5, colour)
+        if text:
+            label(c, text, cx, cy, ink)
+
+    columns = (44, 90, 136)
+    rows = [  # (y, three keys); each key (label, colour)
+        (38, [('TV', GREEN_), ('VCD', BLUE_), ('CLOSE', RED_)]),
+        (62, [('WIN', KEY), ('NET', KEY), ('MOUSE', YELLOW_)]),
+        (92, [('1', KEY), ('2', KEY), ('3', KEY)]),
+        (116, [('4', KEY), ('5', KEY), ('6', KEY)]),
+        (140, [('7', KEY), ('8', KEY), ('9', KEY)]),
+        (164, [('SEL', KEY), ('0', KEY), ('F16', KEY)]),
+        (190, [('F17', KEY), ('F18', KEY), ('F19', KEY)]),
+        (214, [('L', KEY), ('F21', KEY), ('R', KEY)]),
+        (308, [('TAB', KEY), ('SPACE', KEY), ('ALT', KEY)]),
+    ]
+    for y, keys in rows:
+        for x, (text, colour) in zip(columns, keys):
+            key(x, y, text, colour, ink=LIGHT if colour in (BLUE_, RED_, GREEN_) else BACK)
+
+    # The arrow keys around Enter.
+    cx, cy = 90, 262
+    c.disc(cx, cy, 36, KEYSHADE)
+    c.disc(cx, cy, 34, KEY)
+    c.disc(cx, cy, 13, LIGHT)
+    label(c, 'ENT', cx, cy, BACK)
     for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
-        tip = (cx + dx * 38, cy + dy * 38)
-        side = (-dy * 8, dx * 8)
-        base = (cx + dx * 26, cy + dy * 26)
+        tip = (cx + dx * 31, cy + dy * 31)
+        side = (-dy * 7, dx * 7)
+        base = (cx + dx * 19, cy + dy * 19)
         c.polygon([tip, (base[0] + side[0], base[1] + side[1]), (base[0] - side[0], base[1] - side[1])], BODY)
-    for col, colour in enumerate((RED_, GREEN_, YELLOW_, BLUE_)):  # play, stop, pause, eject
-        x = 38 + 28 * col
-        c.rounded(x, 342, x + 22, 358, 5, colour)
-    c.rounded(40, 375, 140, 395, 8, KEY)
-    c.box(50, 403, 130, 407, TEAL_)
+
+    key(90, 334, 'SWITCH', KEY, width=76)
+
+    # The pointer pad of mouse mode.
+    cx, cy = 90, 384
+    c.disc(cx, cy, 30, KEYSHADE)
+    c.disc(cx, cy, 28, TEAL_)
+    c.disc(cx, cy, 8, BODY)
+    for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+        tip = (cx + dx * 25, cy + dy * 25)
+        side = (-dy * 6, dx * 6)
+        base = (cx + dx * 13, cy + dy * 13)
+        c.polygon([tip, (base[0] + side[0], base[1] + side[1]), (base[0] - side[0], base[1] - side[1])], LIGHT)
     return c, palette
 
 

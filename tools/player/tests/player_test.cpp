@@ -138,7 +138,8 @@ LRESULT CALLBACK agentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 TEST_F(PlayerTest, RegisteringPlayerRegistersWithTheAgentAndClearsItOnExit) {
     HWND alone = openPlayer(programInstance(), PlayerKind::registering, "", SW_SHOWNORMAL);
     ASSERT_TRUE(alone);
-    EXPECT_EQ(itemText(alone, IDC_AGENT), "no remote-control agent runs; not registered");
+    EXPECT_EQ(itemText(alone, IDC_AGENT),
+              "no remote-control agent yet: one started later finds this window by its title");
     DestroyWindow(alone);
     pump();
 
