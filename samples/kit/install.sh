@@ -16,8 +16,13 @@ tvpc=$build/tools/tvpc/tvpc
 kit=$build/tools/kit/kit
 echo "== the script checked: kit disk --check $here/_SETUP.INI"
 "$kit" disk --check "$here/_SETUP.INI" && echo "  nothing that setup would skip, cut or misread"
-echo "== the distribution disk: kit disk $here/_SETUP.INI $out/disk"
-"$kit" disk "$here/_SETUP.INI" "$out/disk"
+# The kit's PLAYER.EXE is the player of the PC that registers with the remote-control agent.
+kit_folder=$(mktemp -d)
+trap 'rm -rf "$kit_folder"' EXIT
+cp "$here"/* "$kit_folder/"
+cp "$build/tools/player/player" "$kit_folder/PLAYER.EXE"
+echo "== the distribution disk: kit disk $here/_SETUP.INI $out/disk (with the built player as PLAYER.EXE)"
+"$kit" disk "$kit_folder/_SETUP.INI" "$out/disk"
 
 "$tvpc" init "$pc_dir" --force >/dev/null
 "$tvpc" disk "$pc_dir" "$out/disk"
