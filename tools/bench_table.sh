@@ -21,11 +21,14 @@ trap 'rm -rf "$out"' EXIT
     --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput' >"$out/desktop.csv" 2>/dev/null
 "$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter=lookupKept >"$out/profile.csv" 2>/dev/null
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
+"$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
 
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
 post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
 lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
+repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
+change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -47,6 +50,8 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "kit expand time ÷ cp" "$(kit_field 'kit expand time / cp' 2)" "$(kit_field 'kit expand time / cp' 3)" \
         "$(kit_field 'kit expand time / cp' 4)" 2 max
     row "profile look-ups per second, 2,000-key file" "$(printf '%.0f' "$lookup")" "-" "$(printf '%.0f' "$lookup")" 500000 min
+    row "console: a window's repaint to the page (ms)" "$(printf '%.2f' "$repaint")" "-" "$(printf '%.2f' "$repaint")" 50 max
+    row "console: bytes sent for a progress bar step" "$(printf '%.0f' "$change")" "-" "$(printf '%.0f' "$change")" 10240 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
 }
