@@ -22,6 +22,7 @@ trap 'rm -rf "$out"' EXIT
 "$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter=lookupKept >"$out/profile.csv" 2>/dev/null
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
 "$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
+"$build/platform/port/bench_receiver" --benchmark_format=csv --benchmark_filter=AgentTickReads >"$out/receiver.csv" 2>/dev/null
 
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
@@ -29,6 +30,7 @@ post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
 lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
 repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
 change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
+tick=$(csv_value "$out/receiver.csv" BM_AgentTickReads real_time)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -52,6 +54,8 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "profile look-ups per second, 2,000-key file" "$(printf '%.0f' "$lookup")" "-" "$(printf '%.0f' "$lookup")" 500000 min
     row "console: a window's repaint to the page (ms)" "$(printf '%.2f' "$repaint")" "-" "$(printf '%.2f' "$repaint")" 50 max
     row "console: bytes sent for a progress bar step" "$(printf '%.0f' "$change")" "-" "$(printf '%.0f' "$change")" 10240 max
+    row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
+        "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
 }

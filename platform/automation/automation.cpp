@@ -1,14 +1,18 @@
 #include "automation/automation.h"
 
 #include "desktop/connection.h"
+#include "desktop/input_state.h"
+#include "desktop/tray.h"
 #include "dialog/dialog_record.h"
 #include "kernel/pc.h"
 #include "kernel/text.h"
 #include "paint/screen.h"
+#include "paint/screen_overlays.h"
 #include "time/clock.h"
 #include "user/menu_record.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
+#include "win/input.h"
 #include "win/user.h"
 
 #include <strings.h>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <string_view>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::automation {
 namespace {
@@ -44,6 +49,15 @@ std::vector<WindowRecord> topLevelRecords() {
     if (!c) return list;
     desktop::Reader r = c->call(Kind::listWindows);
     for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(WindowRecord::read(r));
+    return list;
+}
+
+std::vector<desktop::TrayIcon> trayRecords() {
+    std::vector<desktop::TrayIcon> list;
+    desktop::Connection* c = desktopOrNull();
+    if (!c) return list;
+    desktop::Reader r = c->call(Kind::listTray);
+    for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(desktop::TrayIcon::read(r));
     return list;
 }
 
@@ -110,10 +124,10 @@ void post(std::uint64_t handle, UINT message, WPARAM wParam, LPARAM lParam) {
         throw AutomationError("window " + std::to_string(handle) + " is gone");
 }
 
+// A key with the modifiers held around it ("Alt+F4", "Shift+Tab").
 struct Key {
     WPARAM code;
-    bool shift;
-    bool alt;
+    std::vector<WPARAM> modifiers;
 };
 
 // Key message parameters: a release has the previous-state and transition bits, and a key
@@ -131,18 +145,27 @@ const KeyName kKeyNames[] = {
     {"Enter", VK_RETURN}, {"Return", VK_RETURN}, {"Escape", VK_ESCAPE},  {"Esc", VK_ESCAPE},
     {"Tab", VK_TAB},      {"Space", VK_SPACE},   {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
     {"Home", VK_HOME},    {"End", VK_END},       {"Left", VK_LEFT},      {"Right", VK_RIGHT},
-    {"Up", VK_UP},        {"Down", VK_DOWN},     {"F4", VK_F4}};
+    {"Up", VK_UP},        {"Down", VK_DOWN},     {"Alt", VK_MENU},       {"Windows", VK_LWIN},
+    {"F1", VK_F1},        {"F2", VK_F2},         {"F3", VK_F3},          {"F4", VK_F4},
+    {"F5", VK_F5},        {"F6", VK_F6},         {"F7", VK_F7},          {"F8", VK_F8},
+    {"F9", VK_F9},        {"F10", VK_F10},       {"F11", VK_F11},        {"F12", VK_F12},
+    {"F13", VK_F13},      {"F14", VK_F14},       {"F15", VK_F15},        {"F16", VK_F16},
+    {"F17", VK_F17},      {"F18", VK_F18},       {"F19", VK_F19},        {"F20", VK_F20},
+    {"F21", VK_F21},      {"F22", VK_F22},       {"F23", VK_F23},        {"F24", VK_F24}};
+
+const KeyName kModifiers[] = {{"Shift+", VK_SHIFT}, {"Ctrl+", VK_CONTROL}, {"Alt+", VK_MENU}};
 
 std::optional<Key> namedKey(const std::string& name) {
-    Key key{0, false, false};
+    Key key{0, {}};
     std::string bare = name;
-    for (bool more = true; more;) {
-        more = false;
-        for (auto [prefix, flag] : {std::pair{"shift+", &key.shift}, std::pair{"alt+", &key.alt}}) {
-            std::size_t length = std::string_view(prefix).size();
-            if (bare.size() > length && ::strncasecmp(bare.c_str(), prefix, length) == 0) {
-                bare.erase(0, length);
-                *flag = more = true;
+    for (bool found = true; found;) {
+        found = false;
+        for (const KeyName& m : kModifiers) {
+            std::size_t n = std::strlen(m.name);
+            if (bare.size() > n && ::strncasecmp(bare.c_str(), m.name, n) == 0) {
+                key.modifiers.push_back(m.code);
+                bare.erase(0, n);
+                found = true;
             }
         }
     }
@@ -166,7 +189,7 @@ void checkKeys(const std::vector<std::string>& keyList) {
         std::string known;
         for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
         throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
-                              ", each also with Shift+ or Alt+, and single characters");
+                              ", each also with Shift+, Ctrl+ and Alt+, and single characters");
     }
 }
 
@@ -205,7 +228,21 @@ std::string handleText(std::uint64_t handle) {
     return text;
 }
 
-void click(const Window& window, int id) { post(controlOf(window, id).record.handle, BM_CLICK, 0, 0); }
+void click(const Window& window, int id) {
+    const WindowRecord& control = controlOf(window, id).record;
+    POINT at{(control.left + control.right) / 2, (control.top + control.bottom) / 2};
+    // A click lands on whatever is in front there; a covered control cannot be clicked.
+    for (const WindowRecord& r : topLevelRecords()) {
+        if (!r.visible || at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom) continue;
+        if (r.handle != window.record.handle)
+            throw AutomationError("control " + std::to_string(id) + " of " + called(window) + " is covered by window " +
+                                  handleText(r.handle) + " \"" + ::platform::text::toUtf8(r.title, codePage()) + "\"");
+        break;
+    }
+    if (!SetCursorPos(at.x, at.y)) throw AutomationError("the PC has no desktop");
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
 
 void type(const Window& window, int id, const std::string& utf8) {
     const Control& c = controlOf(window, id);
@@ -238,47 +275,22 @@ std::vector<std::string> keyNames() {
 
 void keys(const std::vector<std::string>& keyList) {
     checkKeys(keyList);
-    std::vector<WindowRecord> all = topLevelRecords();
-    auto takesKeys = [](const WindowRecord& r) { return r.visible && !(r.style & WS_DISABLED); };
-    std::optional<WindowRecord> target;
-    for (const WindowRecord& r : all)
-        if (takesKeys(r)) {
-            target = r;
-            break;
-        }
-    if (!target) throw AutomationError("no window has the keyboard");
-    // Owned windows stand above their owner: a shown one of them has the keyboard instead.
-    bool moved = true;
-    for (std::size_t steps = 0; moved && steps < all.size(); ++steps) {
-        moved = false;
-        for (const WindowRecord& r : all)
-            if (takesKeys(r) && r.owner == target->handle && r.handle != target->handle) {
-                target = r;
-                moved = true;
-                break;
-            }
-    }
-    // A key may end its window (Escape, Enter): what follows it then has nowhere to go.
-    bool delivered = false;
-    auto deliver = [&](UINT message, WPARAM wParam, LPARAM lParam = 0) {
-        if (PostMessageA(hwndOf(target->handle), message, wParam, lParam)) delivered = true;
-        else if (!delivered) throw AutomationError("window " + std::to_string(target->handle) + " is gone");
+    if (!desktop::InputState::foreground(topLevelRecords())) throw AutomationError("no window has the keyboard");
+    auto press = [](WPARAM key, DWORD flags) {
+        keybd_event(static_cast<BYTE>(key), static_cast<BYTE>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC)), flags, 0);
     };
     for (const std::string& k : keyList) {
         if (std::optional<Key> key = namedKey(k)) {
-            // While Alt is down every key is a system key.
-            UINT down = key->alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
-            UINT up = key->alt ? WM_SYSKEYUP : WM_KEYUP;
-            LPARAM context = key->alt ? kWithAlt : 0;
-            if (key->alt) deliver(WM_SYSKEYDOWN, VK_MENU, kPressed | kWithAlt);
-            if (key->shift) deliver(down, VK_SHIFT, kPressed | context);
-            deliver(down, key->code, kPressed | context);
-            deliver(up, key->code, kReleased | context);
-            if (key->shift) deliver(up, VK_SHIFT, kReleased | context);
-            if (key->alt) deliver(WM_KEYUP, VK_MENU, kReleased);
+            for (WPARAM m : key->modifiers) press(m, 0);
+            press(key->code, 0);
+            press(key->code, KEYEVENTF_KEYUP);
+            for (auto m = key->modifiers.rbegin(); m != key->modifiers.rend(); ++m) press(*m, KEYEVENTF_KEYUP);
             continue;
         }
-        for (unsigned char ch : ::platform::text::fromUtf8(k, codePage())) deliver(WM_CHAR, ch);
+        // A character is typed as such, in the PC's code page, whatever key would make it.
+        desktop::Connection* c = desktopOrNull();
+        if (!c) throw AutomationError("the PC has no desktop");
+        c->call(Kind::textInput, Writer().u32(static_cast<std::uint32_t>(clock::now())).text(::platform::text::fromUtf8(k, codePage())));
     }
 }
 
@@ -366,9 +378,71 @@ void chooseMenuItem(const Window& window, const std::string& item) {
 
 void close(const Window& window) { post(window.record.handle, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-gdi::Framebuffer screenShot() {
+gdi::Framebuffer screenShot(bool withPointer) {
     const PcSettings& s = Pc::current().settings();
-    return paint::composeScreen(topLevelRecords(), Pc::current().runFolder(), s.screenWidth, s.screenHeight);
+    std::vector<WindowRecord> records = topLevelRecords();
+    auto screen = std::make_shared<gdi::Framebuffer>(
+        paint::composeScreen(records, trayRecords(), Pc::current().runFolder(), s.screenWidth, s.screenHeight));
+    desktop::Connection* c = desktopOrNull();
+    if (!c) return *screen;
+    desktop::Reader r = c->call(Kind::switcherState);
+    if (r.u8()) {
+        desktop::Switcher switcher;
+        for (std::uint32_t n = r.u32(); n > 0; --n) switcher.windows.push_back(r.u64());
+        switcher.chosen = r.u32();
+        if (switcher.chosen < switcher.windows.size()) paint::drawSwitcher(screen, switcher, records);
+    }
+    if (withPointer) {
+        desktop::Reader p = c->call(Kind::cursorPos);
+        POINT at{static_cast<LONG>(p.u32()), 0};
+        at.y = static_cast<LONG>(p.u32());
+        paint::drawPointer(*screen, at);
+    }
+    return *screen;
+}
+
+std::vector<TrayIcon> trayIcons() {
+    std::vector<desktop::TrayIcon> tray = trayRecords();
+    const PcSettings& s = Pc::current().settings();
+    std::vector<TrayIcon> list;
+    for (std::size_t i = 0; i < tray.size(); ++i) {
+        const desktop::TrayIcon& t = tray[i];
+        std::string image = !t.hasImage ? "none" : t.image.name.empty() ? "unnamed" : t.image.name;
+        list.push_back({t.owner, t.id, t.pid, ::platform::text::toUtf8(t.tip, codePage()), image,
+                        desktop::trayIconRect(s.screenWidth, s.screenHeight, tray.size(), i)});
+    }
+    return list;
+}
+
+void clickTrayIcon(const std::string& ownerOrTip, std::uint32_t id, TrayClick how) {
+    std::vector<TrayIcon> tray = trayIcons();
+    const TrayIcon* icon = nullptr;
+    for (const TrayIcon& t : tray)
+        if (t.id == id && t.tip == ownerOrTip) icon = &t;
+    if (!icon) {
+        std::uint64_t owner = 0;
+        try {
+            owner = findWindow(ownerOrTip, 0).record.handle;
+        } catch (const AutomationError&) {
+        }
+        for (const TrayIcon& t : tray)
+            if (t.id == id && t.owner == owner) icon = &t;
+    }
+    if (!icon)
+        throw AutomationError("the notification area has no icon " + std::to_string(id) + " of a window or with a tip \"" +
+                              ownerOrTip + "\" (" + std::to_string(tray.size()) + " icons there)");
+    POINT at{(icon->place.left + icon->place.right) / 2, (icon->place.top + icon->place.bottom) / 2};
+    for (const WindowRecord& r : topLevelRecords())
+        if (r.visible && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)
+            throw AutomationError("notification icon " + std::to_string(id) + " is covered by window " + handleText(r.handle) +
+                                  " \"" + ::platform::text::toUtf8(r.title, codePage()) + "\"");
+    if (!SetCursorPos(at.x, at.y)) throw AutomationError("the PC has no desktop");
+    DWORD down = how == TrayClick::rightClick ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    DWORD up = how == TrayClick::rightClick ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    for (int n = how == TrayClick::doubleClick ? 2 : 1; n > 0; --n) {
+        mouse_event(down, 0, 0, 0, 0);
+        mouse_event(up, 0, 0, 0, 0);
+    }
 }
 
 }  // namespace platform::automation

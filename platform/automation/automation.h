@@ -53,7 +53,8 @@ Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds);
 // A window handle as the user sees and gives it: "0x0000002a".
 std::string handleText(std::uint64_t handle);
 
-// Presses control ID of WINDOW (BM_CLICK).
+// Clicks control ID of WINDOW with the mouse: the pointer goes to its middle and the left
+// button goes down and up there. Throws when another window covers that place.
 void click(const Window& window, int id);
 // Replaces the text of edit control ID as if typed: all of it selected, then the characters.
 void type(const Window& window, int id, const std::string& utf8);
@@ -62,9 +63,11 @@ void type(const Window& window, int id, const std::string& utf8);
 std::string text(const Window& window, int id);
 std::string text(const Control& control);
 std::string title(const Window& window);
-// Sends keys to the foreground window: names (Enter, Escape, Tab, Space, Backspace, Delete,
-// Home, End, Left, Right, Up, Down, F4, each also with "Shift+" or "Alt+": "Alt+F4") or single
-// characters. Any other word is refused, with the names known, before a key is sent.
+// Types on the PC's keyboard, for the focus window of the foreground window: names (Enter,
+// Escape, Tab, Space, Backspace, Delete, Home, End, Left, Right, Up, Down, Alt, Windows, F1 to
+// F24, each also with Shift+, Ctrl+ and Alt+ before it: "Shift+Tab", "Alt+F4") are pressed and
+// released as keys; single characters are typed as such. Any other word is refused, with the
+// names known, before a key is sent.
 void keys(const std::vector<std::string>& keys);
 // The key names that keys() knows, as the user writes them.
 std::vector<std::string> keyNames();
@@ -83,7 +86,24 @@ void chooseMenuItem(const Window& window, const std::string& item);
 // Closes WINDOW as its system menu does (SC_CLOSE).
 void close(const Window& window);
 
-// The screen as the PC shows it now.
-gdi::Framebuffer screenShot();
+// The screen as the PC shows it now (with the task switcher while Alt+Tab holds it open), and
+// the mouse pointer when WITH_POINTER.
+gdi::Framebuffer screenShot(bool withPointer = false);
+
+// An icon of the taskbar's notification area.
+struct TrayIcon {
+    std::uint64_t owner;  // the window told of its clicks
+    std::uint32_t id;
+    std::int64_t pid;     // the program that put it there
+    std::string tip;
+    std::string image;    // the resource name of its image ("RCV707"), "unnamed" or "none"
+    RECT place;           // on the screen
+};
+std::vector<TrayIcon> trayIcons();
+
+enum class TrayClick { click, doubleClick, rightClick };
+// Clicks the icon ID of the window that OWNER_OR_TIP names (as findWindow does) or whose tip it
+// is, with the mouse, as a user does. Throws when there is no such icon or a window covers it.
+void clickTrayIcon(const std::string& ownerOrTip, std::uint32_t id, TrayClick how);
 
 }  // namespace platform::automation

@@ -359,6 +359,23 @@ void Connection::dispatch(Frame& frame) {
         else if (delivery) notify(Kind::sendReply, Writer().u64(delivery).i64(0));
         return;
     }
+    case Kind::input: {
+        InputDelivery input;
+        input.window = r.u64();
+        input.message = r.u32();
+        input.wParam = r.u64();
+        input.lParam = r.i64();
+        input.x = static_cast<std::int32_t>(r.u32());
+        input.y = static_cast<std::int32_t>(r.u32());
+        input.time = r.u32();
+        Inbox* inbox;
+        {
+            std::lock_guard guard(shared().lock);
+            inbox = shared().inbox;
+        }
+        if (inbox) inbox->input(input);
+        return;
+    }
     case Kind::endSession: {
         Inbox* inbox;
         {

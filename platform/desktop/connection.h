@@ -22,6 +22,16 @@
 
 namespace platform::desktop {
 
+// Keyboard or mouse input for a window of this process (see InputMessage).
+struct InputDelivery {
+    std::uint64_t window = 0;
+    std::uint32_t message = 0;
+    std::uint64_t wParam = 0;
+    std::int64_t lParam = 0;
+    std::int32_t x = 0, y = 0;
+    std::uint32_t time = 0;
+};
+
 // What the service hands to this process; called on the reader thread.
 class Inbox {
 public:
@@ -29,6 +39,7 @@ public:
     // DELIVERY is 0 for a posted message, else the id that the answer (sendReply) must carry.
     virtual void deliver(std::uint64_t delivery, std::uint64_t window, std::uint32_t message, std::uint64_t wParam,
                          std::int64_t lParam) = 0;
+    virtual void input(const InputDelivery& input) = 0;
     virtual void endSession() = 0;
 };
 

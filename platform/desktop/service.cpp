@@ -1,10 +1,15 @@
 #include "desktop/service.h"
 
 #include "desktop/atom_table.h"
+#include "desktop/input_state.h"
 #include "desktop/places.h"
+#include "desktop/tray.h"
 #include "desktop/wire.h"
 #include "kernel/log_text.h"
+#include "kernel/pc.h"
+#include "win/input.h"
 #include "win/process.h"
+#include "win/user.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,7 +88,8 @@ struct Waiter {
 
 class Service {
 public:
-    explicit Service(const ServiceOptions& options) : options_(options) {}
+    explicit Service(const ServiceOptions& options)
+        : options_(options), input_(screenOf(options.runFolder)), inputLog_(options.runFolder.parent_path() / Pc::kInputLog) {}
 
     int run() {
         if (!listen()) return 1;
@@ -121,6 +127,16 @@ public:
     }
 
 private:
+    static InputState screenOf(const fs::path& runFolder) {
+        PcSettings settings;
+        try {
+            settings = readPcSettings(runFolder.parent_path() / Pc::kSettingsFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "desktop: %s; the screen is %dx%d\n", e.what(), settings.screenWidth, settings.screenHeight);
+        }
+        return InputState(settings.screenWidth, settings.screenHeight);
+    }
+
     std::chrono::milliseconds linger() const {
         // While another program is starting, it holds the start lock: the service stays and
         // tries again a little later.
@@ -407,9 +423,167 @@ private:
                 if (other != id && client.program) queue(other, Kind::endSession, 0, Writer());
             break;
         }
+        case Kind::keyInput: {
+            std::uint32_t time = r.u32();
+            std::uint8_t key = r.u8();
+            std::uint8_t scan = r.u8();
+            std::uint32_t flags = r.u32();
+            std::uint64_t extra = r.u64();
+            record(time, c.pid, format("key    %s vk 0x%02X scan 0x%02X flags 0x%X extra %llu",
+                                       (flags & 2) ? "up  " : "down", key, scan, flags, static_cast<unsigned long long>(extra)));
+            InputState::KeyOutcome outcome = input_.key(key, scan, flags, zRecords());
+            if (outcome.message) deliverInput(*outcome.message, time);
+            if (outcome.activate) {
+                raise(outcome.activate);
+                deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
+            }
+            answer(id, f.id);
+            break;
+        }
+        case Kind::mouseInput: {
+            std::uint32_t time = r.u32();
+            std::uint32_t flags = r.u32();
+            auto dx = static_cast<std::int32_t>(r.u32());
+            auto dy = static_cast<std::int32_t>(r.u32());
+            std::uint32_t data = r.u32();
+            std::uint64_t extra = r.u64();
+            for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords())) {
+                if (m.target) deliverInput(m, time);
+                else trayMouse(m, time);
+            }
+            record(time, c.pid, format("mouse  flags 0x%04X dx %d dy %d data %u extra %llu -> (%d, %d)", flags, dx, dy,
+                                       data, static_cast<unsigned long long>(extra), input_.x(), input_.y()));
+            answer(id, f.id);
+            break;
+        }
+        case Kind::textInput: {
+            std::uint32_t time = r.u32();
+            std::string text = r.text();
+            record(time, c.pid, "text   \"" + text + "\"");
+            if (std::uint64_t target = InputState::foreground(zRecords()))
+                for (unsigned char ch : text) deliverInput({target, WM_CHAR, ch, 1, input_.x(), input_.y()}, time);
+            answer(id, f.id);
+            break;
+        }
+        case Kind::cursorPos:
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
+            break;
+        case Kind::setCursorPos: {
+            std::uint32_t time = r.u32();
+            auto x = static_cast<std::int32_t>(r.u32());
+            auto y = static_cast<std::int32_t>(r.u32());
+            input_.place(x, y);
+            record(time, c.pid, format("cursor (%d, %d) -> (%d, %d)", x, y, input_.x(), input_.y()));
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
+            break;
+        }
+        case Kind::asyncKeyState:
+            answer(id, f.id, Writer().u8(input_.keyState(r.u8())));
+            break;
+        case Kind::switcherState: {
+            Writer w;
+            const std::optional<Switcher>& sw = input_.switcher();
+            w.u8(sw.has_value()).u32(sw ? static_cast<std::uint32_t>(sw->windows.size()) : 0);
+            if (sw)
+                for (std::uint64_t h : sw->windows) w.u64(h);
+            w.u32(sw ? static_cast<std::uint32_t>(sw->chosen) : 0);
+            answer(id, f.id, w);
+            break;
+        }
+        case Kind::notifyIcon: {
+            std::uint32_t action = r.u32();
+            std::uint32_t flags = r.u32();
+            TrayIcon given = TrayIcon::read(r);
+            given.pid = c.pid;
+            answer(id, f.id, Writer().u8(notify(action, flags, std::move(given))));
+            break;
+        }
+        case Kind::listTray: {
+            Writer w;
+            w.u32(static_cast<std::uint32_t>(tray_.size()));
+            for (const TrayIcon& t : tray_) t.write(w);
+            answer(id, f.id, w);
+            break;
+        }
         default:
             throw WireError("unknown desktop frame " + std::to_string(static_cast<int>(f.kind)));
         }
+    }
+
+    // Shell_NotifyIconA: add (0), modify (1) or delete (2) the icon ID of a window of the PC;
+    // FLAGS name the fields of GIVEN that count (message 1, icon 2, tip 4).
+    bool notify(std::uint32_t action, std::uint32_t flags, TrayIcon given) {
+        if (!windows_.count(given.owner)) return false;
+        auto it = std::find_if(tray_.begin(), tray_.end(),
+                               [&](const TrayIcon& t) { return t.owner == given.owner && t.id == given.id; });
+        if (action == 2) {
+            if (it == tray_.end()) return false;
+            tray_.erase(it);
+            return true;
+        }
+        if (action > 2 || (action == 0) != (it == tray_.end())) return false;
+        if (action == 0) it = tray_.insert(tray_.end(), TrayIcon{given.owner, given.id, given.pid, false, 0, false, {}, {}});
+        if (flags & 1) {
+            it->hasCallback = true;
+            it->callback = given.callback;
+        }
+        if (flags & 2) {
+            it->hasImage = given.hasImage;
+            it->image = std::move(given.image);
+        }
+        if (flags & 4) it->tip = given.tip;
+        return true;
+    }
+
+    // A mouse message on the desktop itself: over a notification icon, the shell tells the icon's
+    // window with its callback message (wParam the icon, lParam the mouse message); a second press
+    // within the double-click time on the same icon is a double click.
+    void trayMouse(const InputMessage& m, std::uint32_t time) {
+        for (std::size_t i = 0; i < tray_.size(); ++i) {
+            RECT place = trayIconRect(input_.width(), input_.height(), tray_.size(), i);
+            if (m.x < place.left || m.x >= place.right || m.y < place.top || m.y >= place.bottom) continue;
+            const TrayIcon& icon = tray_[i];
+            std::uint32_t message = m.message;
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+                bool second = lastPress_.owner == icon.owner && lastPress_.id == icon.id && lastPress_.message == message &&
+                              time - lastPress_.time <= kDoubleClickTime;
+                lastPress_ = second ? LastPress{} : LastPress{icon.owner, icon.id, message, time};
+                if (second) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+            }
+            auto owner = windows_.find(icon.owner);
+            if (icon.hasCallback && owner != windows_.end())
+                queue(owner->second.client, Kind::deliver, 0,
+                      Writer().u64(0).u64(icon.owner).u32(icon.callback).u64(icon.id).i64(message));
+            return;
+        }
+    }
+
+    std::vector<WindowRecord> zRecords() {
+        std::vector<WindowRecord> list;
+        list.reserve(zOrder_.size());
+        for (std::uint64_t h : zOrder_) list.push_back(windows_[h].record);
+        return list;
+    }
+
+    void deliverInput(const InputMessage& m, std::uint32_t time) {
+        auto it = windows_.find(m.target);
+        if (it == windows_.end()) return;
+        queue(it->second.client, Kind::input, 0,
+              Writer().u64(m.target).u32(m.message).u64(m.wParam).i64(m.lParam).u32(static_cast<std::uint32_t>(m.x))
+                  .u32(static_cast<std::uint32_t>(m.y)).u32(time));
+    }
+
+    template <typename... Values>
+    static std::string format(const char* pattern, Values... values) {
+        char line[256];
+        std::snprintf(line, sizeof line, pattern, values...);
+        return line;
+    }
+
+    // Every injected event, in order, with the injecting program and its clock (`tvpc input`).
+    void record(std::uint32_t time, std::int64_t pid, const std::string& what) {
+        std::ofstream out(inputLog_, std::ios::app | std::ios::binary);
+        out << format("%8u ms  pid %-7lld ", time, static_cast<long long>(pid)) << what << "\n";
     }
 
     static bool sameText(const std::string& a, const std::string& b) {
@@ -425,11 +599,17 @@ private:
         return nullptr;
     }
 
+    // A raised window comes to the top with the windows it owns above it: an owned window always
+    // stands in front of its owner.
     void raise(std::uint64_t handle) {
         auto it = std::find(zOrder_.begin(), zOrder_.end(), handle);
         if (it == zOrder_.end()) return;
         zOrder_.erase(it);
         zOrder_.insert(zOrder_.begin(), handle);
+        std::vector<std::uint64_t> owned;
+        for (std::uint64_t h : zOrder_)
+            if (h != handle && windows_[h].record.owner == handle) owned.push_back(h);
+        for (auto o = owned.rbegin(); o != owned.rend(); ++o) raise(*o);
     }
 
     void forget(std::uint64_t handle, int owner) {
@@ -437,6 +617,7 @@ private:
         if (it == windows_.end() || it->second.client != owner) return;
         windows_.erase(it);
         std::erase(zOrder_, handle);
+        std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == handle; });
     }
 
     void wakeIdleWaiters(std::int64_t pid, std::uint8_t state) {
@@ -478,6 +659,7 @@ private:
             if (it->second.client == id) {
                 hadWindows = true;
                 std::erase(zOrder_, it->first);
+                std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == it->first; });
                 it = windows_.erase(it);
             } else {
                 ++it;
@@ -511,7 +693,19 @@ private:
         int client = -1;
     };
 
+    struct LastPress {
+        std::uint64_t owner = 0;
+        std::uint32_t id = 0;
+        std::uint32_t message = 0;
+        std::uint32_t time = 0;
+    };
+    static constexpr std::uint32_t kDoubleClickTime = 500;  // milliseconds, the platform's default
+
     ServiceOptions options_;
+    InputState input_;
+    std::vector<TrayIcon> tray_;  // in the order they were added, left to right
+    LastPress lastPress_;
+    fs::path inputLog_;
     int listener_ = -1;
     int lockFd_ = -1;
     bool lockBusy_ = false;

@@ -40,10 +40,20 @@ enum class Kind : std::uint8_t {
     foreground,         // notice: handle
     painted,            // notice: handle (its picture file is new)
     awaitChange,        // call: screen generation seen -> the generation, once it differs
+    keyInput,           // call: time, virtual key, scan, flags, extra (keybd_event)
+    mouseInput,         // call: time, flags, dx, dy, data, extra (mouse_event)
+    textInput,          // call: time, text: characters typed, for automation
+    cursorPos,          // call: -> x, y
+    setCursorPos,       // call: time, x, y -> x, y as kept on the screen
+    asyncKeyState,      // call: virtual key -> state (bit 7 down, bit 0 toggled)
+    switcherState,      // call: -> open, count, handles..., chosen
+    notifyIcon,         // call: action (add, modify, delete), flags, TrayIcon -> done
+    listTray,           // call: -> count, TrayIcon...
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam
     endSession,         // the PC shuts down: end now
+    input,              // handle, message, wParam, lParam, x, y, time: keyboard or mouse input
 };
 
 constexpr std::size_t kMaxFrame = 1 << 20;

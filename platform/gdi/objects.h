@@ -44,6 +44,7 @@ struct Icon {
     std::vector<bool> transparent;
     POINT hotSpot{0, 0};
     bool cursor = false;
+    std::string name;  // the resource it was loaded from ("RCV707"), empty for one made otherwise
 };
 
 class DeviceContext;

@@ -36,6 +36,20 @@ int parseNumber(const std::string& text, const fs::path& file, const std::string
     throw std::runtime_error(file.string() + ": " + key + "=" + text + " is not a number");
 }
 
+// The card's jumpers offer the sixteen ports 0x200, 0x210, ... 0x2F0.
+int parseReceiverPort(const std::string& text, const fs::path& file) {
+    std::size_t used = 0;
+    int port = -1;
+    try {
+        port = std::stoi(text, &used, 0);
+    } catch (const std::exception&) {
+    }
+    if (used != text.size() || port < 0x200 || port > 0x2F0 || port % 0x10 != 0)
+        throw std::runtime_error(file.string() + ": receiverport=" + text +
+                                 " is not a port of the card (0x200 to 0x2F0 in steps of 0x10)");
+    return port;
+}
+
 }  // namespace
 
 Pc::Pc(fs::path root) : root_(std::move(root)) { reloadSettings(); }
@@ -135,7 +149,12 @@ PcSettings readPcSettings(const fs::path& file) {
         } else if (key == "oemcodepage") {
             s.oemCodePage = parseNumber(value, file, key);
         } else if (key == "receiver") {
-            s.receiverSource = value;
+            // Files written before the card had a source leave it empty: the virtual card.
+            if (!value.empty() && value != "virtual" && value != "hardware")
+                throw std::runtime_error(file.string() + ": receiver=" + value + " is neither virtual nor hardware");
+            if (!value.empty()) s.receiverSource = value;
+        } else if (key == "receiverport") {
+            s.receiverPort = parseReceiverPort(value, file);
         }
     }
     return s;
@@ -147,7 +166,8 @@ void writePcSettings(const fs::path& file, const PcSettings& s) {
         << "screen=" << s.screenWidth << 'x' << s.screenHeight << '\n'
         << "codepage=" << s.codePage << '\n'
         << "oemcodepage=" << s.oemCodePage << '\n'
-        << "receiver=" << s.receiverSource << '\n';
+        << "receiver=" << s.receiverSource << '\n'
+        << "receiverport=0x" << std::hex << std::uppercase << s.receiverPort << '\n';
     fs::path temp = file;
     temp += ".new";
     {

@@ -12,7 +12,10 @@ struct PcSettings {
     int screenHeight = 480;
     int codePage = 949;     // ANSI code page of the PC
     int oemCodePage = 949;  // OEM code page (the same as ANSI for Korean)
-    std::string receiverSource;  // where the receiver card's port input comes from; empty: none
+    // Where the receiver card's port input comes from: "virtual" (the PC's own card, pressed by
+    // `tvpc remote`) or "hardware" (a real card on this host's bus).
+    std::string receiverSource = "virtual";
+    int receiverPort = 0x240;  // the card's jumpered port: 0x200 to 0x2F0 in steps of 0x10
 };
 
 class Pc {
@@ -21,6 +24,7 @@ public:
     static constexpr const char* kSettingsFile = "pc.ini";
     static constexpr const char* kRegistryFile = "registry.reg";
     static constexpr const char* kEventLog = "events.log";
+    static constexpr const char* kInputLog = "input.log";
     static constexpr const char* kRunFolder = "run";
 
     explicit Pc(std::filesystem::path root);
@@ -32,6 +36,8 @@ public:
     const PcSettings& settings() const { return settings_; }
     std::filesystem::path registryFile() const { return root_ / kRegistryFile; }
     std::filesystem::path eventLog() const { return root_ / kEventLog; }
+    // Every keyboard and mouse event injected into the PC, one a line.
+    std::filesystem::path inputLog() const { return root_ / kInputLog; }
     std::filesystem::path runFolder() const { return root_ / kRunFolder; }
 
     // Re-reads pc.ini (after `tvpc` changed it).

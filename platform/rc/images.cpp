@@ -77,6 +77,7 @@ HICON loadGroupIcon(LPCSTR name) {
     WORD id = static_cast<WORD>(entry[12] | (entry[13] << 8));
     auto icon = decodeIcon(resourceData(MAKEINTRESOURCEA(id), RT_ICON));
     if (!icon) return nullptr;
+    icon->name = keyOf(name);
     return gdi::addIcon(std::move(*icon), true);
 }
 
@@ -102,6 +103,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     HICON icon = instance ? shared("icon:" + keyOf(name), [&] { return loadGroupIcon(name); })
                           : shared("stock icon:" + keyOf(name), [&]() -> HICON {
                                 auto drawn = rc::stockIcon(name);
+                                if (drawn) drawn->name = keyOf(name);
                                 return drawn ? gdi::addIcon(std::move(*drawn), true) : nullptr;
                             });
     if (!icon) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

@@ -6,6 +6,7 @@
 #include "user/nonclient.h"
 #include "user/tables.h"
 #include "win/gdi.h"
+#include "win/input.h"
 
 #include <algorithm>
 #include <cctype>

@@ -40,6 +40,16 @@ public:
         if (delivery) answerSent(delivery, 0);
     }
 
+    void input(const desktop::InputDelivery& input) override {
+        HWND target = toHwnd(input.window);
+        std::lock_guard guard(queueLock());
+        if (Window* w = findLocked(target)) {
+            w->queue->input.push_back(MSG{target, input.message, static_cast<WPARAM>(input.wParam),
+                                          static_cast<LPARAM>(input.lParam), input.time, POINT{input.x, input.y}});
+            noteArrival(*w->queue);
+        }
+    }
+
     // The PC shuts down: the program ends at once, as the platform ends what is left at the
     // end of a shut-down.
     void endSession() override {
@@ -119,6 +129,14 @@ void publish(const Window& window) {
     Writer w;
     recordOf(window).write(w);
     notice(Kind::windowChanged, w);
+    // The desktop keeps children at their place on the screen, which moves with their parent.
+    std::vector<HWND> children;
+    {
+        std::lock_guard guard(queueLock());
+        children = window.children;
+    }
+    for (HWND h : children)
+        if (Window* child = localWindow(h)) publish(*child);
 }
 
 void raise(HWND handle) {

@@ -6,6 +6,7 @@
 // last WM_TIMER for due timers (one per timer however late it is).
 #include "desktop/connection.h"
 #include "user/dispatch.h"
+#include "user/input_queue.h"
 #include "user/link.h"
 #include "user/tables.h"
 #include "win/kernel.h"
@@ -71,6 +72,27 @@ bool retrieve(ThreadQueue& queue, MSG* out, HWND filter, UINT low, UINT high, bo
             if (remove) queue.posted.erase(it);
             queue.lastMessageTime = out->time;
             return true;
+        }
+        if (!queue.input.empty()) {
+            // Only this thread takes input from its queue, so the front stays while unlocked.
+            MSG raw = queue.input.front();
+            held.unlock();
+            InputOutcome outcome = resolveInput(raw);
+            held.lock();
+            const MSG* m = outcome.message ? &*outcome.message : nullptr;
+            bool matched = m && matches(m->hwnd, m->message, filter, low, high);
+            if (!m || (matched && remove)) {
+                queue.input.pop_front();
+                held.unlock();
+                takeInput(outcome);
+                if (!m) continue;
+                held.lock();
+            }
+            if (matched) {
+                *out = *m;
+                queue.lastMessageTime = out->time;
+                return true;
+            }
         }
         // WM_QUIT comes whatever the filter asks for.
         if (queue.quit) {
@@ -238,6 +260,7 @@ bool waitAnsweringSends(ThreadQueue& queue, const std::function<bool()>& done,
 
 void dropQueuedFor(ThreadQueue& queue, HWND window) {
     std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == window; });
+    std::erase_if(queue.input, [&](const MSG& m) { return m.hwnd == window; });
     std::erase_if(queue.timers, [&](const Timer& t) { return t.window == window; });
 }
 

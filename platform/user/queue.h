@@ -35,6 +35,7 @@ struct ThreadQueue {
     DWORD threadId = 0;
     std::deque<SentMessage> sent;
     std::deque<MSG> posted;
+    std::deque<MSG> input;  // keyboard and mouse input from the desktop, taken after posted messages
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;

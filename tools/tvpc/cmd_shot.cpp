@@ -8,7 +8,7 @@
 
 int cmdShot(const Invocation& in) {
     attachPc(in.arg(0));
-    platform::gdi::Framebuffer screen = platform::automation::screenShot();
+    platform::gdi::Framebuffer screen = platform::automation::screenShot(in.flag("--pointer"));
     if (in.arg(1) == "-") platform::gdi::writePng(screen, stdout, "standard output");
     else platform::gdi::writePng(screen, in.arg(1));
     return 0;

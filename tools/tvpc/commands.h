@@ -23,3 +23,6 @@ int cmdKey(const Invocation& in);
 int cmdClose(const Invocation& in);
 int cmdMenu(const Invocation& in);
 int cmdConsole(const Invocation& in);
+int cmdInput(const Invocation& in);
+int cmdRemote(const Invocation& in);
+int cmdTray(const Invocation& in);

@@ -70,12 +70,14 @@ const Command kCommands[] = {
      {},
      "tvpc log pc1"},
     {"shot", cmdShot, "DIR FILE", "write the PC's screen as a PNG picture",
-     "Writes the PC's screen as it is now as a PNG picture.",
-     {},
+     "Writes the PC's screen as it is now as a PNG picture, with the task switcher while Alt+Tab holds it open.",
+     {{"--pointer", nullptr, "draw the mouse pointer where it stands"}},
      {{"FILE", "the picture file to write, or - for standard output"}},
      "tvpc shot pc1 screen.png"},
     {"click", cmdClick, "DIR WINDOW ID", "press a control of a window",
-     "Presses the control ID of the window as a click on it does.",
+     "Clicks the control ID of the window with the mouse: the pointer goes to the control's middle and the "
+     "left button goes down and up there, as for any click of the PC. A control that another window covers "
+     "there is refused.",
      {kWindowTimeout},
      {},
      "tvpc click pc1 EXECPATH 1"},
@@ -92,12 +94,14 @@ const Command kCommands[] = {
      {},
      "tvpc text pc1 EXECPATH"},
     {"key", cmdKey, "DIR KEY...", "press keys in the window that has the keyboard",
-     "Presses keys in the window that has the keyboard, one after the other. Any word that is not a key "
-     "is refused before a key is pressed; tvpc type enters whole texts.",
+     "Presses keys on the PC's keyboard, one after the other, for the focus window of the foreground window, "
+     "as a program's keybd_event does. Holding Alt while tapping Tab walks the task switcher, and Alt going "
+     "up activates the window chosen. Any word that is not a key is refused before a key is pressed; tvpc "
+     "type enters whole texts.",
      {},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
-              "Left, Right, Up, Down, F4, each also with Shift+ or Alt+ (Shift+Tab, Alt+F4, which closes the "
-              "window); or a single character"}},
+              "Left, Right, Up, Down, Alt, Windows, F1 to F24, each also with Shift+, Ctrl+ and Alt+ before it "
+              "(Shift+Tab, Alt+F4); or a single character"}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
      "Closes the window as its system menu's Close does.",
@@ -120,6 +124,33 @@ const Command kCommands[] = {
       {"--listen", "ADDR", "the address to listen on (default 127.0.0.1, this computer only)"}},
      {},
      "tvpc console pc1"},
+    {"input", cmdInput, "DIR", "print the keyboard and mouse events injected so far",
+     "Prints every keyboard and mouse event that a program (keybd_event, mouse_event, SetCursorPos) or the "
+     "automation injected into the PC, in order: the time on the injecting program's clock, its process id, "
+     "and the event's values.",
+     {},
+     {},
+     "tvpc input pc1"},
+    {"tray", cmdTray, "DIR [OWNER] [ID] [ACTION]", "list the notification icons, or click one",
+     "Without more arguments, lists the icons of the taskbar's notification area, left to right: the window "
+     "told of their clicks, their identifier, the program that put them there, their image and their tip. "
+     "With OWNER, ID and ACTION, clicks the icon ID of that window with the mouse as a user does; the window "
+     "gets the icon's callback message with the mouse messages as lParam.",
+     {},
+     {{"OWNER", "the icon's window, named as WINDOW is, or the icon's tip"},
+      {"ID", "the icon's identifier, as the listing shows it"},
+      {"ACTION", "click, double-click or right-click"}},
+     "tvpc tray pc1 GLENTA 1 double-click"},
+    {"remote", cmdRemote, "DIR [KEY...]", "press keys of the remote control on the receiver card",
+     "Presses keys of the remote control on the PC's virtual receiver card, in the order given (the --code "
+     "press last). Each key is held for one read of the card, or for MS / 20 reads with --hold; the card "
+     "reads idle once between two presses. The presses wait in the card until a program reads them.",
+     {{"--hold", "MS", "hold each key for MS milliseconds of 20 ms reads (at least 20)"},
+      {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"}},
+     {{"KEY", "a key of the remote by its name in the README's table: 0 to 9, tv, vcd, close, windows, "
+              "internet, mouse, switch, alt, enter, space, tab, down, right, up, left, rclick, lclick, f16 to "
+              "f19, f21, select, pad-down, pad-right, pad-up, pad-left"}},
+     "tvpc remote pc1 tv 1 --hold 100"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",

@@ -195,4 +195,46 @@ TEST_F(AutomationTest, MenuIsListedAndItsItemsChosenByIdentifierOrPath) {
     UnregisterClassA("GLENTA", nullptr);
 }
 
+// Alt held after a Tab shows the switcher in the middle of the screen, the second task chosen;
+// letting Alt go takes it away and activates that window. The pointer is drawn when asked for.
+TEST_F(AutomationTest, ScreenShowsTheTaskSwitcherWhileAltIsHeldAndThePointer) {
+    DestroyWindow(owner);
+    owner = nullptr;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Task";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND tasks[3];
+    const char* titles[] = {"Third", "Second", "First"};
+    for (int i = 0; i < 3; ++i)
+        tasks[i] = CreateWindowExA(0, "Task", titles[i], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10 * i, 10 * i, 200, 150,
+                                   nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(tasks[2]);
+    pump();
+    keybd_event(VK_MENU, 0x38, 0, 0);
+    keybd_event(VK_TAB, 0x0F, 0, 0);
+    keybd_event(VK_TAB, 0x0F, KEYEVENTF_KEYUP, 0);
+    SetCursorPos(100, 400);
+    platform::gdi::Framebuffer held = automation::screenShot(true);
+    keybd_event(VK_MENU, 0x38, KEYEVENTF_KEYUP, 0);
+    pump();
+    platform::gdi::Framebuffer after = automation::screenShot();
+    if (const char* keep = std::getenv("KIT_SHOT_PNG")) platform::gdi::writePng(held, keep);
+
+    // A 260 x 101 panel in the middle of 640 x 480; three cells of 43 pixels, the second framed.
+    const int left = 190, top = 189, firstCell = 255, chosenCell = 298;
+    EXPECT_EQ(held.pixel(left, top + 50), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(held.pixel(left + 5, top + 5), GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(held.pixel(chosenCell, top + 14 + 20), GetSysColor(COLOR_WINDOWTEXT)) << "the chosen task is framed";
+    EXPECT_EQ(held.pixel(firstCell, top + 14 + 20), GetSysColor(COLOR_3DFACE)) << "the others are not";
+    EXPECT_EQ(held.pixel(firstCell + 8, top + 14 + 9), GetSysColor(COLOR_ACTIVECAPTION)) << "a window's picture";
+    EXPECT_EQ(held.pixel(100, 400), RGB(0, 0, 0)) << "the pointer's tip";
+    EXPECT_EQ(held.pixel(101, 402), RGB(255, 255, 255));
+    EXPECT_NE(after.pixel(left + 5, top + 5), held.pixel(left + 5, top + 5)) << "the switcher has gone";
+    EXPECT_NE(after.pixel(100, 400), RGB(0, 0, 0)) << "no pointer unless asked for";
+    EXPECT_EQ(GetActiveWindow(), tasks[1]);
+    for (HWND t : tasks) DestroyWindow(t);
+    UnregisterClassA("Task", nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // and message boxes.
 #pragma once
 
+#include "win/input.h"
 #include "win/resource.h"
 #include "win/styles.h"
 #include "win/types.h"

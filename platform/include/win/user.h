@@ -4,6 +4,7 @@
 // plain numbers (atoms, global memory handles, window handles), as on the platform.
 #pragma once
 
+#include "win/input.h"
 #include "win/styles.h"
 #include "win/types.h"
 
@@ -261,24 +262,6 @@ int WINAPI GetSystemMetrics(int index);
 #define SC_CLOSE 0xF060
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
-
-// Virtual keys that windows, dialogs and controls act on.
-#define VK_BACK 0x08
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
-#define VK_CONTROL 0x11
-#define VK_MENU 0x12
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_END 0x23
-#define VK_HOME 0x24
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
-#define VK_DELETE 0x2E
-#define VK_F4 0x73
 
 struct MSG {
     HWND hwnd;

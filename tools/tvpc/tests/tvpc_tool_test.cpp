@@ -1,6 +1,7 @@
 // The tvpc tool as a user runs it: making a PC, changing its disk, reading its registry.
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "port/port_input.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,36 @@ TEST_F(PcTool, WindowsAreListedAndFoundByEveryName) {
 
     EXPECT_EQ(pc("close PC " + handle).exitCode, 0);
     EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+}
+
+TEST_F(PcTool, RemotePressesKeysOnTheVirtualCardInOrder) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    Run r = pc("remote PC TV 1 --hold 60 --code 0x43");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    platform::Pc::attach(dir_ / "PC");
+    std::unique_ptr<platform::port::PortInput> card = platform::port::openPortInput(platform::Pc::current());
+    // Each press for 60 / 20 reads; the remote is let go (idle) between presses.
+    const int expected[] = {95, 95, 95, 0, 94, 94, 94, 0, 0x43, 0x43, 0x43, 0, 0};
+    for (int code : expected) EXPECT_EQ(card->read(0x240), code);
+    platform::Pc::detach();
+
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"remote PC play", 2, "the remote has no key 'play'"},
+        {"remote PC 1 --hold 10", 2, "--hold 10: a press lasts at least one read"},
+        {"remote PC --code 256", 2, "--code 256: a number from 0 to 255"},
+        {"remote PC --hold 100", 2, "no key to press"},
+        {"remote NOPC 1", 1, "NOPC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Run f = pc(c.arguments);
+        EXPECT_EQ(f.exitCode, c.exitCode);
+        EXPECT_NE(f.errors.find(c.message), std::string::npos) << f.errors;
+    }
 }
 
 }  // namespace

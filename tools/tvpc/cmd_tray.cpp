@@ -1,0 +1,26 @@
+#include "automation_args.h"
+#include "commands.h"
+#include "pc_folder.h"
+
+#include <cstdio>
+
+namespace automation = platform::automation;
+
+int cmdTray(const Invocation& in) {
+    if (in.count() != 1 && in.count() != 4) throw tools::UsageError("give OWNER, ID and ACTION together, or none of them");
+    attachPc(in.arg(0));
+    if (in.count() == 1) {
+        for (const automation::TrayIcon& t : automation::trayIcons())
+            std::printf("%s  id %u  pid %lld  image %s  tip \"%s\"\n", automation::handleText(t.owner).c_str(), t.id,
+                        static_cast<long long>(t.pid), t.image.c_str(), t.tip.c_str());
+        return 0;
+    }
+    const std::string& action = in.arg(3);
+    automation::TrayClick how;
+    if (action == "click") how = automation::TrayClick::click;
+    else if (action == "double-click") how = automation::TrayClick::doubleClick;
+    else if (action == "right-click") how = automation::TrayClick::rightClick;
+    else throw tools::UsageError("'" + action + "' is not click, double-click or right-click");
+    automation::clickTrayIcon(in.arg(1), static_cast<std::uint32_t>(tools::wholeNumber(in.arg(2), "the icon's ID")), how);
+    return 0;
+}
