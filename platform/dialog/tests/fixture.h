@@ -4,6 +4,7 @@
 
 #include "kernel/testing/test_pc.h"
 #include "win/dialog.h"
+#include "win/input.h"
 #include "win/kernel.h"
 #include "win/paint.h"
 
@@ -11,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace platform::dialog::testing {
 
@@ -59,12 +61,39 @@ protected:
     HWND owner = nullptr;
 
 private:
+    // The keyboard, mouse and non-client mouse messages.
+    static constexpr std::pair<UINT, UINT> kInputRanges[] = {
+        {WM_KEYDOWN, WM_KEYDOWN + 8}, {WM_MOUSEMOVE, WM_MOUSEMOVE + 13}, {WM_NCMOUSEMOVE, WM_NCMOUSEMOVE + 9}};
+    static bool inputWaiting() {
+        MSG m;
+        for (auto [low, high] : kInputRanges)
+            if (PeekMessageA(&m, nullptr, low, high, PM_NOREMOVE)) return true;
+        return false;
+    }
+    static void takeWaitingInput() {
+        MSG m;
+        for (auto [low, high] : kInputRanges)
+            while (PeekMessageA(&m, nullptr, low, high, PM_REMOVE)) {
+                HWND active = GetActiveWindow();
+                if (active && IsDialogMessageA(active, &m)) continue;
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+    }
     static DialogTest*& current() {
         static DialogTest* test = nullptr;
         return test;
     }
     static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == kRunStep && current() && !current()->steps_.empty()) {
+            // Posted messages come before input, so a click made by the last step would come
+            // after this one: the input waiting is handled first, and the step comes again (to
+            // whatever loop runs then, a message box that the click opened too).
+            if (inputWaiting()) {
+                PostMessageA(window, kRunStep, 0, 0);
+                takeWaitingInput();
+                return 0;
+            }
             auto step = std::move(current()->steps_.front());
             current()->steps_.pop_front();
             step(GetActiveWindow());
