@@ -437,6 +437,7 @@ private:
                 raise(outcome.activate);
                 deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
             }
+            screenChanged();  // the task switcher opens, moves and closes with keys
             answer(id, f.id);
             break;
         }
@@ -453,6 +454,7 @@ private:
             }
             record(time, c.pid, format("mouse  flags 0x%04X dx %d dy %d data %u extra %llu -> (%d, %d)", flags, dx, dy,
                                        data, static_cast<unsigned long long>(extra), input_.x(), input_.y()));
+            screenChanged();  // the pointer is drawn on the screen
             answer(id, f.id);
             break;
         }
@@ -474,6 +476,7 @@ private:
             auto y = static_cast<std::int32_t>(r.u32());
             input_.place(x, y);
             record(time, c.pid, format("cursor (%d, %d) -> (%d, %d)", x, y, input_.x(), input_.y()));
+            screenChanged();
             answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
             break;
         }
@@ -495,7 +498,9 @@ private:
             std::uint32_t flags = r.u32();
             TrayIcon given = TrayIcon::read(r);
             given.pid = c.pid;
-            answer(id, f.id, Writer().u8(notify(action, flags, std::move(given))));
+            bool done = notify(action, flags, std::move(given));
+            if (done) screenChanged();  // the taskbar shows the icons
+            answer(id, f.id, Writer().u8(done));
             break;
         }
         case Kind::listTray: {
