@@ -219,10 +219,15 @@ std::shared_ptr<const IniDocument> ProfileStore::loadFromDisk(const fs::path& ho
 bool ProfileStore::update(const fs::path& host, int codePage, const Edit& edit, DWORD& error,
                           const InPlaceEdit& inPlace) {
     std::unique_lock guard(lock_);
-    if (pending_ && (pending_->host != host || pending_->codePage != codePage)) {
-        writePendingLocked(guard);
-    }
-    if (!pending_) {
+    // The run started here may have been written and let go by the writer thread before this
+    // thread had the lock again: then it is started anew.
+    for (;;) {
+        if (pending_ && (pending_->host != host || pending_->codePage != codePage)) {
+            writePendingLocked(guard);
+        }
+        if (pending_) {
+            break;
+        }
         guard.unlock();
         if (!startPending(host, codePage, error)) {
             return false;
