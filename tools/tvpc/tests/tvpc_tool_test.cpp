@@ -238,6 +238,29 @@ TEST_F(PcTool, FailuresAreNamedInWords) {
     }
 }
 
+// The PC's event log and registry are read only as its own files: a link to a file outside is
+// refused by name, and nothing of the outside file is shown.
+TEST_F(PcTool, LinksInPlaceOfThePcsOwnFilesAreRefused) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    writeHostFile(dir_ / "outside.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Foreign]\r\n\r\n");
+    struct Case {
+        const char* file;
+        const char* arguments;
+    } cases[] = {
+        {"events.log", "log PC"},
+        {"registry.reg", "reg PC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove(dir_ / "PC" / c.file);
+        fs::create_symlink(dir_ / "outside.reg", dir_ / "PC" / c.file);
+        Run r = pc(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find(std::string(c.file) + " is a link or not a plain file"), std::string::npos) << r.errors;
+        EXPECT_EQ(r.out.find("Foreign"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(PcTool, ShotToStandardOutput) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
     Run r = pc("shot PC -");
