@@ -4,7 +4,9 @@
 
 #include "actions/profile_actions.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -39,12 +41,14 @@ public:
         checkLength("SETUP", "TITLE", kTitleCapacity);
         checkLength("GROUP", "PATH", kPathCapacity);
         checkLength("GROUP", "NAME", kTitleCapacity);
-        int groups = count("GROUP", "GROUP", true);
+        int groups = count("GROUP", "GROUP", true, Walk::toLastPresent);
         for (int g = 0; g < groups; ++g) checkGroup(numbered("GROUP", g));
-        entries("DELETE", "DELETE", kDeleteCapacity, [this](auto&... a) { checkDelete(a...); });
-        entries("REGISTER", "REGISTER", kRegisterCapacity, [this](auto&... a) { checkRegister(a...); });
-        entries("REGISTRY", "REGISTRY", kRegistryCapacity, [this](auto&... a) { checkRegistry(a...); });
-        entries("PROFILE", "PROFILE", kProfileCapacity, [this](auto&... a) { checkProfile(a...); });
+        entries("DELETE", "DELETE", kDeleteCapacity, Walk::toLastPresent, [this](auto&... a) { checkDelete(a...); });
+        entries("REGISTER", "REGISTER", kRegisterCapacity, Walk::toLastPresent,
+                [this](auto&... a) { checkRegister(a...); });
+        entries("REGISTRY", "REGISTRY", kRegistryCapacity, Walk::sixteenBitCount,
+                [this](auto&... a) { checkRegistry(a...); });
+        entries("PROFILE", "PROFILE", kProfileCapacity, Walk::sixteenBitCount, [this](auto&... a) { checkProfile(a...); });
         return std::move(findings_);
     }
 
@@ -63,9 +67,15 @@ private:
         return whole;
     }
 
-    // The number of numbered entries PREFIX0... of SECTION (or, for GROUP, of sections GROUP0...),
-    // with findings for a missing COUNT, entries beyond it and entries missing below it.
-    int count(const std::string& section, const std::string& prefix, bool sections) {
+    // How far setup walks the numbered entries of a section: up to COUNT taken as 16 bits, up to
+    // COUNT but no further than the last entry present, or up to COUNT (the caller then stops where
+    // setup stops, at the first entry missing).
+    enum class Walk { sixteenBitCount, toLastPresent, wholeCount };
+
+    // The number of numbered entries PREFIX0... of SECTION (or, for GROUP, of sections GROUP0...)
+    // that setup walks, with findings for a missing COUNT, entries beyond it and entries missing
+    // below it. An absurd COUNT is walked no further than setup walks it.
+    int count(const std::string& section, const std::string& prefix, bool sections, Walk walk) {
         std::optional<std::string> given = script_.value(section, "COUNT");
         int n = script_.number(section, "COUNT", 0);
         std::vector<int> present;
@@ -83,7 +93,11 @@ private:
             if (i >= n)
                 report(sections ? numbered(prefix, i) : section, sections ? "" : numbered(prefix, i),
                        "beyond COUNT=" + std::to_string(n) + ": never read");
-        return n;
+        if (walk == Walk::sixteenBitCount) return static_cast<std::uint16_t>(n);
+        if (walk == Walk::wholeCount) return n;
+        int end = 0;
+        for (int i : present) end = std::max(end, i + 1);
+        return n <= 0 ? n : std::min(n, end);
     }
 
     // I when KEY is PREFIX followed by I as setup writes it ("%d": no sign, no leading zeros).
@@ -97,8 +111,8 @@ private:
     }
 
     template <class Check>
-    void entries(const std::string& section, const std::string& prefix, std::size_t capacity, Check check) {
-        int n = count(section, prefix, false);
+    void entries(const std::string& section, const std::string& prefix, std::size_t capacity, Walk walk, Check check) {
+        int n = count(section, prefix, false, walk);
         for (int i = 0; i < n; ++i) {
             std::string key = numbered(prefix, i);
             std::optional<std::string> value = checkLength(section, key, capacity);
@@ -147,13 +161,14 @@ private:
             if (checkPrefixField(section, "EXEC", fields, "XCWS", "nothing is started"))
                 checkExtraFields(section, "EXEC", fields, 2);
         }
-        int items = count(section, "ITEM", false);
+        int items = count(section, "ITEM", false, Walk::wholeCount);
         for (int j = 0; j < items; ++j) {
             std::string key = numbered("ITEM", j);
             std::optional<std::string> value = checkLength(section, key, kGroupEntryCapacity);
             if (!value) {
+                // Setup ends at this failed copy: no later item is reached.
                 report(section, key, "missing below COUNT=" + std::to_string(items) + ": the copy fails");
-                continue;
+                break;
             }
             checkEmptyFields(section, key, *value);
             std::vector<std::string> fields = splitFields(*value);

@@ -204,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
         Faulty{"FileNotOnTheDisk",
                "[GROUP]\r\nCOUNT=1\r\n[GROUP0]\r\nCOUNT=1\r\nITEM0=@C,PLAYER.EX_,PLAYER.EXE\r\n",
                {"[GROUP0] ITEM0: not on the disk: 'PLAYER.EX_' is not in {kit} (looked for PLAYER.EX?)"}},
+        // Counts beyond reason are walked only as far as setup walks them: no further than the last
+        // entry present, 16 bits of the count for the registry and profile entries, and up to the
+        // first missing item, whose copy ends setup.
+        Faulty{"AbsurdCountsAreWalkedOnlyAsFarAsSetupWalksThem",
+               "[GROUP]\r\nCOUNT=2147483647\r\n[GROUP0]\r\nCOUNT=99999999999\r\nITEM0=@C,A.TXT,A.TXT\r\n"
+               "[DELETE]\r\nCOUNT=2147483647\r\nDELETE0=@C,OLD.TXT\r\n"
+               "[REGISTER]\r\nCOUNT=2147483647\r\nREGISTER0=Player,@C,PLAYER.EXE\r\n"
+               "[REGISTRY]\r\nCOUNT=65537\r\nREGISTRY0=HKEY_CURRENT_USER,Software\\Tavel,Channel,5\r\n"
+               "[PROFILE]\r\nCOUNT=65537\r\nPROFILE0=WIN.INI,windows,load,@C\\PLAYER.EXE\r\n",
+               {"[GROUP0] ITEM1: missing below COUNT=2147483647: the copy fails"}},
         Faulty{"RegisterLocationsOnlyCAndW",
                "[REGISTER]\r\nCOUNT=2\r\nREGISTER0=Driver,@S,MPEG.VXD\r\nREGISTER1=Player\r\n",
                {"[REGISTER] REGISTER0: '@S' is no location here (only @C and @W): the field is taken as the file name",
