@@ -251,6 +251,13 @@ void Connection::write(const std::string& bytes) {
 
 void Connection::notify(Kind kind, const Writer& payload) {
     write(payload.frame(kind, 0));
+    // Counted once written, so that a call started later is known to follow it.
+    if (kind == Kind::windowChanged || kind == Kind::windowRaised || kind == Kind::windowDestroyed || kind == Kind::foreground)
+        windowNotices_.fetch_add(1);
+}
+
+bool Connection::windowsCaughtUp() const {
+    return windowNoticesTaken_.load() == windowNotices_.load() && alive();
 }
 
 std::uint64_t Connection::startCall(Kind kind, const Writer& payload) {
@@ -298,10 +305,16 @@ void Connection::abandon(std::uint64_t call) {
 }
 
 Reader Connection::call(Kind kind, const Writer& payload) {
+    std::uint64_t notices = windowNotices_.load();
     std::uint64_t id = startCall(kind, payload);
     std::optional<Reader> out;
     if (waitAnswer(id, std::chrono::steady_clock::time_point::max(), nullptr, out) != State::answered)
         throw DesktopGone("the desktop service has gone");
+    // The service handles a program's frames in order: the notices written before this call
+    // have been taken.
+    std::uint64_t taken = windowNoticesTaken_.load();
+    while (taken < notices && !windowNoticesTaken_.compare_exchange_weak(taken, notices)) {
+    }
     return std::move(*out);
 }
 

@@ -9,6 +9,7 @@
 #include "desktop/wire.h"
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +88,9 @@ public:
     void abandon(std::uint64_t call);
 
     bool alive() const;
+    // Whether the service has taken every change of this program's windows that it was told of:
+    // then what it publishes of the windows includes them.
+    bool windowsCaughtUp() const;
     const std::filesystem::path& runFolder() const { return runFolder_; }
 
 private:
@@ -104,6 +108,9 @@ private:
     bool gone_ = false;
     std::uint64_t nextCall_ = 1;
     std::map<std::uint64_t, std::optional<Reader>> answers_;  // nullopt: not yet answered
+    // Notices of window changes written, and how many of them an answered call followed.
+    std::atomic<std::uint64_t> windowNotices_{0};
+    std::atomic<std::uint64_t> windowNoticesTaken_{0};
 };
 
 }  // namespace platform::desktop

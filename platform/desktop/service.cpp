@@ -4,6 +4,7 @@
 #include "desktop/input_state.h"
 #include "desktop/places.h"
 #include "desktop/tray.h"
+#include "desktop/window_table.h"
 #include "desktop/wire.h"
 #include "kernel/log_text.h"
 #include "kernel/pc.h"
@@ -162,6 +163,12 @@ private:
             return false;
         }
         lockFd_ = ::open(lockPath(options_.runFolder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        try {
+            windowTable_ = WindowTable::create(options_.runFolder);
+        } catch (const std::exception& e) {
+            // Programs then ask the service for every window they look for.
+            std::fprintf(stderr, "desktop: %s\n", e.what());
+        }
         emptySince_ = Clock::now();
         return lockFd_ >= 0;
     }
@@ -179,6 +186,10 @@ private:
             return false;
         }
         ::unlink(socketPath(options_.runFolder).c_str());
+        if (windowTable_) {
+            windowTable_->close();
+            ::unlink(windowTableFile(options_.runFolder).c_str());
+        }
         std::error_code ec;
         fs::remove_all(sharedMemoryFolder(options_.runFolder), ec);
         return true;  // the lock goes with the process
@@ -270,6 +281,7 @@ private:
             rec.pid = c.pid;
             windows_[rec.handle] = {rec, id};
             if (rec.parent == 0) zOrder_.insert(zOrder_.begin(), rec.handle);
+            publishWindows();
             answer(id, f.id, Writer().u64(rec.handle));
             break;
         }
@@ -279,6 +291,7 @@ private:
             if (it != windows_.end() && it->second.client == id) {
                 rec.pid = c.pid;
                 it->second.record = rec;
+                publishWindows();
                 screenChanged();
             }
             break;
@@ -316,7 +329,7 @@ private:
             std::uint64_t found = 0;
             for (std::uint64_t h : zOrder_) {
                 const WindowRecord& rec = windows_[h].record;
-                if ((!byClass || sameText(rec.className, className)) && (!byTitle || sameText(rec.title, title))) {
+                if ((!byClass || sameWindowText(rec.className, className)) && (!byTitle || sameWindowText(rec.title, title))) {
                     found = h;
                     break;
                 }
@@ -563,6 +576,16 @@ private:
         }
     }
 
+    // Programs read the top-level windows from the table; it changes before anyone is told of
+    // the change that made it.
+    void publishWindows() {
+        if (!windowTable_) return;
+        std::vector<const WindowRecord*> list;
+        list.reserve(zOrder_.size());
+        for (std::uint64_t h : zOrder_) list.push_back(&windows_[h].record);
+        windowTable_->publish(list);
+    }
+
     std::vector<WindowRecord> zRecords() {
         std::vector<WindowRecord> list;
         list.reserve(zOrder_.size());
@@ -591,13 +614,6 @@ private:
         out << format("%8u ms  pid %-7lld ", time, static_cast<long long>(pid)) << what << "\n";
     }
 
-    static bool sameText(const std::string& a, const std::string& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; };
-                   return lower(x) == lower(y);
-               });
-    }
-
     const Client* byPid(std::int64_t pid) const {
         for (const auto& [id, c] : clients_)
             if (c.pid == pid) return &c;
@@ -615,6 +631,7 @@ private:
         for (std::uint64_t h : zOrder_)
             if (h != handle && windows_[h].record.owner == handle) owned.push_back(h);
         for (auto o = owned.rbegin(); o != owned.rend(); ++o) raise(*o);
+        publishWindows();
     }
 
     void forget(std::uint64_t handle, int owner) {
@@ -623,6 +640,7 @@ private:
         windows_.erase(it);
         std::erase(zOrder_, handle);
         std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == handle; });
+        publishWindows();
     }
 
     void wakeIdleWaiters(std::int64_t pid, std::uint8_t state) {
@@ -670,6 +688,7 @@ private:
                 ++it;
             }
         }
+        publishWindows();
         for (auto it = sends_.begin(); it != sends_.end();) {
             if (it->second.to == id) {
                 if (it->second.from >= 0) answer(it->second.from, it->second.call, Writer().u8(0).i64(0));
@@ -719,6 +738,7 @@ private:
     int nextClient_ = 1;
     std::map<std::uint64_t, Window> windows_;
     std::vector<std::uint64_t> zOrder_;  // top-level windows, topmost first
+    std::unique_ptr<WindowTable> windowTable_;
     std::uint64_t nextHandle_ = 0x10020;
     std::map<std::uint64_t, PendingSend> sends_;
     std::uint64_t nextDelivery_ = 1;

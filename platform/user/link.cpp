@@ -1,5 +1,6 @@
 #include "user/link.h"
 
+#include "desktop/window_table.h"
 #include "user/menus.h"
 #include "user/tables.h"
 #include "win/kernel.h"
@@ -7,6 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
 
 namespace platform::user::link {
 namespace {
@@ -161,8 +166,37 @@ std::optional<desktop::WindowRecord> query(HWND handle) {
     }
 }
 
+namespace {
+
+// The window table of the desktop this program is connected to, opened again when the PC or its
+// service changes; nullopt when the table cannot answer.
+std::optional<std::uint64_t> findInTable(LPCSTR className, LPCSTR title) {
+    static std::mutex lock;
+    static std::filesystem::path folder;
+    static std::unique_ptr<desktop::WindowTable> table;
+    std::optional<std::string_view> byClass, byTitle;
+    if (className) byClass = className;
+    if (title) byTitle = title;
+    desktop::Connection& c = connection();
+    if (!c.windowsCaughtUp()) return std::nullopt;
+    std::lock_guard guard(lock);
+    const std::filesystem::path& now = c.runFolder();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!table || now != folder || attempt > 0) {
+            table = desktop::WindowTable::open(now);
+            folder = now;
+        }
+        if (!table) return std::nullopt;
+        if (std::optional<std::uint64_t> found = table->find(byClass, byTitle)) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 HWND find(LPCSTR className, LPCSTR title) {
     try {
+        if (std::optional<std::uint64_t> found = findInTable(className, title)) return toHwnd(*found);
         Writer w;
         w.u8(className != nullptr).text(className ? className : "").u8(title != nullptr).text(title ? title : "");
         return toHwnd(connection().call(Kind::findWindow, w).u64());

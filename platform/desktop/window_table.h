@@ -1,0 +1,61 @@
+// The desktop's top-level windows, topmost first, as every program of the PC may read them
+// without asking the desktop: a file of the run folder mapped into each process, written only
+// by the desktop service. Finding a window by class or title (what a resident program does
+// many times a second) is then a scan of memory instead of a round trip through the service.
+#pragma once
+
+#include "desktop/wire.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform::desktop {
+
+class WindowTable {
+public:
+    // Windows the table holds; with more, readers ask the service.
+    static constexpr std::uint32_t kCapacity = 1024;
+    // Class names and titles shorter than this are kept whole; a longer one is compared by the
+    // service.
+    static constexpr std::size_t kTextRoom = 256;
+
+    // The service's table in RUN_FOLDER, made afresh (empty). Throws std::runtime_error naming
+    // the file when it cannot be made or mapped.
+    static std::unique_ptr<WindowTable> create(const std::filesystem::path& runFolder);
+    // The table of the service of RUN_FOLDER for reading; null when there is none.
+    static std::unique_ptr<WindowTable> open(const std::filesystem::path& runFolder);
+    ~WindowTable();
+    WindowTable(const WindowTable&) = delete;
+    WindowTable& operator=(const WindowTable&) = delete;
+
+    // The service: the top-level windows now, topmost first.
+    void publish(const std::vector<const WindowRecord*>& topmostFirst);
+    // The service ends: readers must not trust the table any more.
+    void close();
+
+    // The handle of the topmost window whose class name and title are those given (each only
+    // when given; letters compared without regard to case, as the desktop compares them), 0
+    // when none is; nullopt when the table cannot say (closed, too many windows, a text too
+    // long to be kept whole) and the service must be asked.
+    std::optional<std::uint64_t> find(const std::optional<std::string_view>& className,
+                                      const std::optional<std::string_view>& title) const;
+
+private:
+    struct Shared;
+    WindowTable(int fd, Shared* shared, bool writer);
+    int fd_;
+    Shared* shared_;
+    bool writer_;
+};
+
+// Where the service of RUN_FOLDER keeps its window table.
+std::filesystem::path windowTableFile(const std::filesystem::path& runFolder);
+
+// The desktop's comparison of class names and titles: letters A to Z match a to z.
+bool sameWindowText(std::string_view a, std::string_view b);
+
+}  // namespace platform::desktop
