@@ -352,7 +352,7 @@ private:
             auto it = windows_.find(target);
             if (it != windows_.end())
                 queue(it->second.client, Kind::deliver, 0, Writer().u64(0).u64(target).u32(message).u64(wParam).i64(lParam));
-            answer(id, f.id, Writer().u8(it != windows_.end()));
+            if (f.id) answer(id, f.id, Writer().u8(it != windows_.end()));  // a notice wants no answer
             break;
         }
         case Kind::send: {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -113,33 +114,42 @@ void WindowTable::close() {
     if (writer_) shared_->closed.store(1, std::memory_order_release);
 }
 
-std::optional<std::uint64_t> WindowTable::find(const std::optional<std::string_view>& className,
-                                               const std::optional<std::string_view>& title) const {
-    if ((className && className->size() >= kTextRoom) || (title && title->size() >= kTextRoom)) return std::nullopt;
+template <typename Result, typename Read>
+std::optional<Result> WindowTable::consistent(Read read) const {
     for (;;) {
         std::uint64_t before = shared_->sequence.load(std::memory_order_acquire);
         if (shared_->closed.load(std::memory_order_acquire)) return std::nullopt;
         if (before & 1) continue;
         std::uint32_t count = shared_->count;
-        std::optional<std::uint64_t> found;
-        if (count > kCapacity) found = std::nullopt;
-        else {
-            found = 0;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const Shared::Entry& e = shared_->entries[i];
-                // A text longer than the room never equals a text that fits in it.
-                if (className && !(e.classLength == className->size() &&
-                                   sameWindowText(std::string_view(e.className, e.classLength), *className)))
-                    continue;
-                if (title && !(e.titleLength == title->size() && sameWindowText(std::string_view(e.title, e.titleLength), *title)))
-                    continue;
-                found = e.handle;
-                break;
-            }
-        }
+        std::optional<Result> answer;
+        if (count <= kCapacity) answer = read(std::span<const Shared::Entry>(shared_->entries, count));
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (shared_->sequence.load(std::memory_order_relaxed) == before) return found;
+        if (shared_->sequence.load(std::memory_order_relaxed) == before) return answer;
     }
+}
+
+std::optional<std::uint64_t> WindowTable::find(const std::optional<std::string_view>& className,
+                                               const std::optional<std::string_view>& title) const {
+    if ((className && className->size() >= kTextRoom) || (title && title->size() >= kTextRoom)) return std::nullopt;
+    return consistent<std::uint64_t>([&](std::span<const Shared::Entry> entries) -> std::uint64_t {
+        for (const Shared::Entry& e : entries) {
+            // A text longer than the room never equals a text that fits in it.
+            if (className && !(e.classLength == className->size() &&
+                               sameWindowText(std::string_view(e.className, e.classLength), *className)))
+                continue;
+            if (title && !(e.titleLength == title->size() && sameWindowText(std::string_view(e.title, e.titleLength), *title)))
+                continue;
+            return e.handle;
+        }
+        return 0;
+    });
+}
+
+std::optional<bool> WindowTable::holds(std::uint64_t handle) const {
+    std::optional<bool> held = consistent<bool>([&](std::span<const Shared::Entry> entries) {
+        return std::any_of(entries.begin(), entries.end(), [&](const Shared::Entry& e) { return e.handle == handle; });
+    });
+    return held && *held ? held : std::nullopt;
 }
 
 }  // namespace platform::desktop

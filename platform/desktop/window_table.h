@@ -44,7 +44,15 @@ public:
     std::optional<std::uint64_t> find(const std::optional<std::string_view>& className,
                                       const std::optional<std::string_view>& title) const;
 
+    // True when HANDLE is one of the top-level windows; nullopt when the table cannot say (it
+    // is not, or the table is closed or overfull): a child window or a window that has gone.
+    std::optional<bool> holds(std::uint64_t handle) const;
+
 private:
+    // Runs READ over the entries until it has read a table that did not change meanwhile.
+    template <typename Result, typename Read>
+    std::optional<Result> consistent(Read read) const;
+
     struct Shared;
     WindowTable(int fd, Shared* shared, bool writer);
     int fd_;

@@ -24,7 +24,7 @@ enum class Kind : std::uint8_t {
     queryWindow,        // call: handle -> found, WindowRecord
     findWindow,         // call: has class, class, has title, title -> handle or 0
     listWindows,        // call: -> count, WindowRecord...
-    post,               // call: handle, message, wParam, lParam -> delivered
+    post,               // call: handle, message, wParam, lParam -> delivered; or a notice, to a window known there
     send,               // call: handle, message, wParam, lParam -> answered, result
     sendReply,          // notice: delivery id, result
     atomAdd,            // call: name -> atom

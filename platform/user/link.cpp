@@ -168,15 +168,13 @@ std::optional<desktop::WindowRecord> query(HWND handle) {
 
 namespace {
 
-// The window table of the desktop this program is connected to, opened again when the PC or its
-// service changes; nullopt when the table cannot answer.
-std::optional<std::uint64_t> findInTable(LPCSTR className, LPCSTR title) {
+// Asks ASK of the window table of the desktop this program is connected to, opened again when
+// the PC or its service changes; nullopt when the table cannot answer.
+template <typename Result, typename Ask>
+std::optional<Result> askTable(Ask ask) {
     static std::mutex lock;
     static std::filesystem::path folder;
     static std::unique_ptr<desktop::WindowTable> table;
-    std::optional<std::string_view> byClass, byTitle;
-    if (className) byClass = className;
-    if (title) byTitle = title;
     desktop::Connection& c = connection();
     if (!c.windowsCaughtUp()) return std::nullopt;
     std::lock_guard guard(lock);
@@ -187,9 +185,16 @@ std::optional<std::uint64_t> findInTable(LPCSTR className, LPCSTR title) {
             folder = now;
         }
         if (!table) return std::nullopt;
-        if (std::optional<std::uint64_t> found = table->find(byClass, byTitle)) return found;
+        if (std::optional<Result> answer = ask(*table)) return answer;
     }
     return std::nullopt;
+}
+
+std::optional<std::uint64_t> findInTable(LPCSTR className, LPCSTR title) {
+    std::optional<std::string_view> byClass, byTitle;
+    if (className) byClass = className;
+    if (title) byTitle = title;
+    return askTable<std::uint64_t>([&](const desktop::WindowTable& t) { return t.find(byClass, byTitle); });
 }
 
 }  // namespace
@@ -219,6 +224,12 @@ bool post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         Writer w;
         w.u64(fromHwnd(handle)).u32(message).u64(wParam).i64(lParam);
+        // To a top-level window that is there, the post goes without waiting for the service;
+        // otherwise the service says whether the window is there.
+        if (askTable<bool>([&](const desktop::WindowTable& t) { return t.holds(fromHwnd(handle)); })) {
+            connection().notify(Kind::post, w);
+            return true;
+        }
         return connection().call(Kind::post, w).u8() != 0;
     } catch (const std::exception&) {
         return false;

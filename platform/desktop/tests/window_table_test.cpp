@@ -84,8 +84,11 @@ TEST_F(WindowTableTest, ChangesAreSeenAtOnceAndAClosedOrOverfullTableCannotAnswe
     EXPECT_EQ(reader->find(std::nullopt, "w"), std::nullopt);
 
     show({window(0x10, "A", "one")});
+    EXPECT_EQ(reader->holds(0x10), true);
+    EXPECT_EQ(reader->holds(0x14), std::nullopt) << "a child or a window that has gone: the service knows";
     writer->close();
     EXPECT_EQ(reader->find(std::nullopt, "one"), std::nullopt);
+    EXPECT_EQ(reader->holds(0x10), std::nullopt);
 }
 
 TEST_F(WindowTableTest, ANewDesktopMakesANewTableAndLeavesTheOldOneToItsReaders) {
