@@ -43,6 +43,14 @@ void ReplacementFile::write(std::span<const std::uint8_t> data) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw fileError("cannot write", target_, errno);
         data = data.subspan(static_cast<std::size_t>(n));
+        written_ += static_cast<std::uint64_t>(n);
+    }
+    // The disk starts on what is written while the rest is still being made, so that the flush
+    // on commit has little left to wait for.
+    if (written_ - flushStarted_ >= kFlushStep) {
+        sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
+                        SYNC_FILE_RANGE_WRITE);
+        flushStarted_ = written_;
     }
 }
 
@@ -97,12 +105,68 @@ std::vector<std::uint8_t> Input::readAll() {
     }
 }
 
-Output::Output(const std::string& name) {
-    if (name != "-") file_ = std::make_unique<ReplacementFile>(name);
+WriteBehind::WriteBehind(Put put) : put_(std::move(put)), thread_([this] { run(); }) {}
+
+WriteBehind::~WriteBehind() {
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
 }
 
-void Output::write(std::span<const std::uint8_t> data) {
-    if (file_) return file_->write(data);
+void WriteBehind::write(std::span<const std::uint8_t> data) {
+    while (!data.empty()) {
+        if (filling_.capacity() < kBlockSize) filling_.reserve(kBlockSize);
+        const std::size_t n = std::min(data.size(), kBlockSize - filling_.size());
+        filling_.insert(filling_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+        data = data.subspan(n);
+        if (filling_.size() == kBlockSize) handOff();
+    }
+}
+
+void WriteBehind::flush() {
+    if (!filling_.empty()) handOff();
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [this] { return !busy_; });
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+// Gives the filled block to the thread once it has written the one before.
+void WriteBehind::handOff() {
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [this] { return !busy_; });
+    if (failure_) std::rethrow_exception(failure_);
+    std::swap(filling_, writing_);
+    filling_.clear();
+    busy_ = true;
+    guard.unlock();
+    changed_.notify_all();
+}
+
+void WriteBehind::run() {
+    std::unique_lock guard(lock_);
+    for (;;) {
+        changed_.wait(guard, [this] { return busy_ || stopping_; });
+        if (!busy_) return;
+        guard.unlock();
+        std::exception_ptr failure;
+        try {
+            put_(writing_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        guard.lock();
+        failure_ = failure ? failure : failure_;
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+namespace {
+
+void writeStandardOutput(std::span<const std::uint8_t> data) {
     while (!data.empty()) {
         ssize_t n = ::write(1, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
@@ -111,7 +175,21 @@ void Output::write(std::span<const std::uint8_t> data) {
     }
 }
 
+std::unique_ptr<ReplacementFile> replacementFor(const std::string& name) {
+    return name == "-" ? nullptr : std::make_unique<ReplacementFile>(name);
+}
+
+}  // namespace
+
+Output::Output(const std::string& name)
+    : file_(replacementFor(name)),
+      writer_(file_ ? WriteBehind::Put([file = file_.get()](std::span<const std::uint8_t> data) { file->write(data); })
+                    : WriteBehind::Put(writeStandardOutput)) {}
+
+void Output::write(std::span<const std::uint8_t> data) { writer_.write(data); }
+
 void Output::commit() {
+    writer_.flush();
     if (file_) file_->commit();
 }
 

@@ -2,12 +2,17 @@
 // failure never leaves a partial file behind. The name "-" stands for the standard streams.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -35,8 +40,11 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path path_;
+    static constexpr std::uint64_t kFlushStep = 1 << 20;
     int fd_ = -1;
     bool committed_ = false;
+    std::uint64_t written_ = 0;
+    std::uint64_t flushStarted_ = 0;  // bytes handed to the disk before commit
 };
 
 // A command's input, read a piece at a time: standard input for "-", otherwise a host file.
@@ -61,6 +69,38 @@ private:
     std::optional<std::uint64_t> length_;
 };
 
+// Bytes written by a thread of their own, a block at a time, so that making the next bytes and
+// putting the last ones on disk go on at once.
+class WriteBehind {
+public:
+    using Put = std::function<void(std::span<const std::uint8_t>)>;
+    explicit WriteBehind(Put put);
+    // Stops the thread; bytes not yet flushed are dropped.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Throws what the thread's writing threw, at the latest at the flush.
+    void write(std::span<const std::uint8_t> data);
+    // Returns once every byte is written.
+    void flush();
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+    void handOff();
+    void run();
+
+    Put put_;
+    std::vector<std::uint8_t> filling_;
+    std::vector<std::uint8_t> writing_;  // the thread's, while busy_
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 // A command's output: standard output for "-", otherwise a replacement file for the named one.
 class Output {
 public:
@@ -70,6 +110,7 @@ public:
 
 private:
     std::unique_ptr<ReplacementFile> file_;  // none for standard output
+    WriteBehind writer_;
 };
 
 // The whole of an input, and an output written at once.

@@ -5,7 +5,9 @@
 #include "lz/compress.h"
 #include "lz/expand.h"
 
+#include <array>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -30,29 +32,30 @@ void compressFile(kit::Input& input, std::uint64_t length, char missing, kit::Ou
     compressor.finish();
 }
 
-// The compressed file, read no further than its header's length allows: a device or a pipe that
-// never ends is refused once it passes that.
-std::vector<std::uint8_t> readCompressed(kit::Input& input) {
-    std::vector<std::uint8_t> packed(lz::kHeaderSize);
+// Expands the compressed INPUT into OUTPUT a piece at a time, reading no further than its header's
+// length allows: a device or a pipe that never ends is refused once it passes that.
+void expandFile(kit::Input& input, kit::Output& output) {
+    std::array<std::uint8_t, lz::kHeaderSize> headerBytes{};
     std::size_t got = 0;
-    while (got < packed.size()) {
-        std::size_t n = input.read(std::span(packed).subspan(got));
+    while (got < headerBytes.size()) {
+        std::size_t n = input.read(std::span(headerBytes).subspan(got));
         if (n == 0) break;
         got += n;
     }
-    packed.resize(got);
-    const lz::Header header = lz::readHeader(packed);
+    const lz::Header header = lz::readHeader(std::span(headerBytes).first(got));
     // Every eight bytes take at most a control byte and eight literals, and a few stray bytes
     // may close the file.
-    const std::uint64_t longest = lz::kHeaderSize + (std::uint64_t{header.length} + 7) / 8 * 9 + lz::kMaxGroupSize;
-    std::vector<std::uint8_t> piece(kPieceSize);
-    while (std::size_t n = input.read(piece)) {
-        if (packed.size() + n > longest)
+    const std::uint64_t longest = (std::uint64_t{header.length} + 7) / 8 * 9 + lz::kMaxGroupSize;
+    std::uint64_t read = 0;
+    auto source = [&](std::span<std::uint8_t> buffer) {
+        std::size_t n = input.read(buffer);
+        read += n;
+        if (read > longest)
             throw lz::FormatError(lz::Fault::Overlong, "the data goes on past what the recorded length of " +
                                                            std::to_string(header.length) + " bytes can take");
-        packed.insert(packed.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    return packed;
+        return n;
+    };
+    lz::expandFrom(header, source, [&output](lz::Bytes bytes) { output.write(bytes); });
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ int cmdExpand(const Invocation& invocation) {
     kit::Input input(in);
     kit::Output output(out);
     try {
-        lz::expandTo(readCompressed(input), [&output](lz::Bytes bytes) { output.write(bytes); });
+        expandFile(input, output);
     } catch (const lz::FormatError& e) {
         throw std::runtime_error("cannot expand '" + in + "': " + e.what());
     }

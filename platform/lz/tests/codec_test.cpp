@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,32 @@ Data expandInPieces(const Data& file, std::size_t* largestPiece = nullptr) {
     return out;
 }
 
+// Expands FILE reading its data from a source that gives at most PIECE bytes at a time.
+Data expandFromSource(const Data& file, std::size_t piece) {
+    const Header header = readHeader(file);
+    std::size_t at = kHeaderSize;
+    Data out;
+    auto source = [&](std::span<std::uint8_t> buffer) {
+        const std::size_t n = std::min({piece, buffer.size(), file.size() - at});
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), n, buffer.begin());
+        at += n;
+        return n;
+    };
+    expandFrom(header, source, [&](Bytes bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    return out;
+}
+
+TEST(LzStream, ExpandsFromASourceOfAnyPieceSize) {
+    Data data = manyBlocks();
+    Data whole = compress(data, 'x');
+    // Pieces smaller than a group, odd sizes that split groups and matches, and larger than the
+    // reading buffer.
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4093}, std::size_t{200000}}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(expandFromSource(whole, piece), data);
+    }
+}
+
 TEST(LzStream, WritesOfAnySizeMakeTheSameFileAndExpandInPiecesByEveryExpander) {
     Data data = manyBlocks();
     Data whole = compress(data, 'x');
@@ -221,6 +248,8 @@ struct Malformed {
     Data file;
     Fault fault;
     const char* reason;
+    // Read from a source, the data's size is not known before the end: another reason then.
+    const char* sourceReason = nullptr;
 };
 
 TEST(LzExpand, MalformedFilesFailWithTheirReason) {
@@ -230,26 +259,42 @@ TEST(LzExpand, MalformedFilesFailWithTheirReason) {
         {"another magic", text("SZDX\x88\xF0\x27\x33" "A\0\0\0\0\0"), Fault::BadHeader, "not in the LZ expand format"},
         {"header cut short", text("SZDD\x88\xF0\x27\x33" "A"), Fault::BadHeader, "cut short"},
         {"unknown mode", header(0, 'B'), Fault::UnknownMode, "unknown compression mode 0x42"},
-        {"no data for a length", header(5), Fault::Truncated, "more than 0 bytes of data can hold"},
+        {"no data for a length", header(5), Fault::Truncated, "more than 0 bytes of data can hold", "ends after 0 of 5 bytes"},
         {"literal missing", concat(header(3), {0xFF, 'a'}), Fault::Truncated, "ends after 1 of 3 bytes"},
         {"match cut in half", concat(header(9), {0x00, 0x10}), Fault::Truncated, "ends after 0 of 9 bytes"},
         {"match past the length", concat(header(4), {0x00, 0x00, 0x0F}), Fault::Overlong, "runs past the recorded length of 4"},
         {"length larger than the data", withLength(valid, 2000), Fault::Truncated, "ends after 1000 of 2000 bytes"},
-        {"length far larger than the data", withLength(valid, 0xFFFFFFFF), Fault::Truncated, "more than"},
+        {"length far larger than the data", withLength(valid, 0xFFFFFFFF), Fault::Truncated, "more than",
+         "ends after 1000 of 4294967295 bytes"},
         {"data far past the length", withLength(valid, 100), Fault::Overlong, "goes on past the recorded length of 100"},
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.name);
-        for (bool inPieces : {false, true}) {
+        enum Way { Whole, InPieces, FromSource };
+        for (Way way : {Whole, InPieces, FromSource}) {
+            SCOPED_TRACE(way);
             try {
-                inPieces ? expandInPieces(c.file) : expand(c.file);
+                way == Whole ? expand(c.file) : way == InPieces ? expandInPieces(c.file) : expandFromSource(c.file, 5);
                 ADD_FAILURE() << "expanded";
             } catch (const FormatError& e) {
                 EXPECT_EQ(e.fault(), c.fault);
-                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                const char* reason = way == FromSource && c.sourceReason ? c.sourceReason : c.reason;
+                EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
             }
         }
     }
+}
+
+// The file ends with a group of eight longest matches, then stray bytes: the group fills the
+// output to its last byte, and nothing is written past it.
+TEST(LzExpand, AGroupThatFillsTheOutputWritesNothingPastIt) {
+    Data file = concat(header(8 * kMaxMatch), {0x00});
+    for (std::size_t item = 0; item < kItemsPerGroup; ++item) file = concat(file, {0x00, 0x0F});
+    file = concat(file, Data(kMaxGroupSize, 0));
+    const Data blanks(8 * kMaxMatch, ' ');
+    EXPECT_EQ(expand(file), blanks);
+    EXPECT_EQ(expandInPieces(file), blanks);
+    EXPECT_EQ(expandFromSource(file, 5), blanks);
 }
 
 TEST(LzExpand, DamagedFilesNeverExpandToAWrongLength) {
@@ -257,6 +302,9 @@ TEST(LzExpand, DamagedFilesNeverExpandToAWrongLength) {
     for (std::size_t size = 0; size < valid.size(); ++size) {
         Data cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_THROW(expand(cut), FormatError) << "cut to " << size << " bytes";
+        if (size >= kHeaderSize) {
+            EXPECT_THROW(expandFromSource(cut, 64), FormatError) << "cut to " << size << " bytes";
+        }
     }
     std::mt19937 random(9);
     for (int round = 0; round < 3000; ++round) {
@@ -264,6 +312,10 @@ TEST(LzExpand, DamagedFilesNeverExpandToAWrongLength) {
         damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
         try {
             EXPECT_EQ(expand(damaged).size(), readHeader(damaged).length);
+        } catch (const FormatError&) {
+        }
+        try {
+            EXPECT_EQ(expandFromSource(damaged, 999).size(), readHeader(damaged).length);
         } catch (const FormatError&) {
         }
     }

@@ -162,7 +162,8 @@ TEST_F(KitTool, FailuresNameTheFileAndLeaveNoPartialOutput) {
 
 }  // namespace
 
-// Reading stops where the header's length ends what the data can be; the output is never a folder.
+// Reading stops where the header's length ends what the data can be; the output is never a folder,
+// and a write that fails fails the command.
 TEST_F(KitTool, EndlessInputAndFolderOutputAreRefused) {
     const auto header = platform::lz::makeHeader({0, 100});
     writeFile(path("HEADER"), std::string(header.begin(), header.end()));
@@ -182,6 +183,9 @@ TEST_F(KitTool, EndlessInputAndFolderOutputAreRefused) {
         {"into a folder", kit + " expand " + quoted("GOOD.BI_") + " " + quoted("FOLDER"), "it is a folder"},
         {"into a folder's name with a slash", kit + " expand " + quoted("GOOD.BI_") + " " + quoted("FOLDER") + "/",
          "it is a folder"},
+        // The bytes are written behind the expansion; their failure is still the command's.
+        {"onto a full device", kit + " expand " + quoted("GOOD.BI_") + " - > /dev/full",
+         "cannot write standard output: No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
