@@ -19,7 +19,7 @@ trap 'rm -rf "$out"' EXIT
 
 "$build/platform/process/benchmarks/bench_desktop" --benchmark_format=csv \
     --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput' >"$out/desktop.csv" 2>/dev/null
-"$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter=lookupKept >"$out/profile.csv" 2>/dev/null
+"$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter='lookupKept|statOfTheFile' >"$out/profile.csv" 2>/dev/null
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
 "$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
 "$build/platform/port/bench_receiver" --benchmark_format=csv --benchmark_filter=AgentTickReads >"$out/receiver.csv" 2>/dev/null
@@ -31,6 +31,7 @@ lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
 repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
 change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
 tick=$(csv_value "$out/receiver.csv" BM_AgentTickReads real_time)
+stat=$(csv_value "$out/profile.csv" statOfTheFile items_per_second)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -51,11 +52,13 @@ row() {  # figure, ours, peer, ratio, goal, direction
         "$(kit_field 'kit compress size / mscompress' 3)" "$(kit_field 'kit compress size / mscompress' 4)" 1 max
     row "kit expand time ÷ cp" "$(kit_field 'kit expand time / cp' 2)" "$(kit_field 'kit expand time / cp' 3)" \
         "$(kit_field 'kit expand time / cp' 4)" 2 max
-    row "profile look-ups per second, 2,000-key file" "$(printf '%.0f' "$lookup")" "-" "$(printf '%.0f' "$lookup")" 500000 min
+    row "profile look-ups per second, 2,000-key file ÷ lstat calls on it per second" "$(printf '%.0f /s' "$lookup")" \
+        "$(printf '%.0f /s' "$stat")" "$(ratio "$lookup" "$stat")" 1 min
     row "console: a window's repaint to the page (ms)" "$(printf '%.2f' "$repaint")" "-" "$(printf '%.2f' "$repaint")" 50 max
     row "console: bytes sent for a progress bar step" "$(printf '%.0f' "$change")" "-" "$(printf '%.0f' "$change")" 10240 max
     row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
+    echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."
 }

@@ -1,5 +1,6 @@
 // Profile look-ups per second on a settled 2,000-key file: through the kept parsed copy, and,
-// for comparison, with the copy dropped before every look-up (a full read and parse). And a
+// for comparison, one look at the file's state on the host, and a look-up with the copy dropped
+// before it (a full read and parse). And a
 // program's run of writes to one file: 65,535 keys, as setup copies a REGISTRY section of that
 // count into the uninstall record, until the file is on disk.
 #include "kernel/testing/test_pc.h"
@@ -37,6 +38,7 @@ public:
         ::utimensat(AT_FDCWD, host.c_str(), stamps, 0);
     }
     const std::string& key(std::size_t i) const { return keys_[(i * 7919) % keys_.size()]; }
+    const platform::testing::TestPc& pc() const { return pc_; }
 
 private:
     platform::testing::TestPc pc_;
@@ -59,6 +61,18 @@ void lookupKept(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(lookupKept);
+
+// The peer of a look-up: one look at the file's state on the host, the least that a reader
+// checking the file itself could pay.
+void statOfTheFile(benchmark::State& state) {
+    const std::string host = bigFile().pc().host(kFile).string();
+    struct stat status {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::lstat(host.c_str(), &status));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(statOfTheFile);
 
 void lookupReadEachTime(benchmark::State& state) {
     BigFile& file = bigFile();

@@ -70,13 +70,10 @@ std::shared_ptr<const IniDocument> readProfile(LPCSTR fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const platform::profile::ProfileFile file = platform::profile::locateProfileFile(fileName);
-    if (!file) {
-        SetLastError(file.error);
-        return nullptr;
-    }
     DWORD error = 0;
-    std::shared_ptr<const IniDocument> document = ProfileStore::instance().load(file.host, codePage(), error);
+    const std::optional<std::string> path = platform::profile::profileFilePath(fileName, error);
+    std::shared_ptr<const IniDocument> document =
+        path ? ProfileStore::instance().loadWatched(*path, codePage(), error) : nullptr;
     if (!document) {
         SetLastError(error);
     }

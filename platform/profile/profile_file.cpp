@@ -19,7 +19,20 @@ std::string windowsDirectory() {
     return std::string(buffer, length < sizeof buffer ? length : 0);
 }
 
+// The name as the path rules take it.
+std::string pathOf(std::string_view fileName) {
+    return isBareName(fileName) ? windowsDirectory() + "\\" + std::string(fileName) : std::string(fileName);
+}
+
 }  // namespace
+
+std::optional<std::string> profileFilePath(std::string_view fileName, DWORD& error) {
+    if (fileName.empty()) {
+        error = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
+    return paths::fullPath(pathOf(fileName), error);
+}
 
 ProfileFile locateProfileFile(std::string_view fileName) {
     ProfileFile file;
@@ -27,8 +40,7 @@ ProfileFile locateProfileFile(std::string_view fileName) {
         file.error = ERROR_INVALID_PARAMETER;
         return file;
     }
-    const std::string path = isBareName(fileName) ? windowsDirectory() + "\\" + std::string(fileName)
-                                                  : std::string(fileName);
+    const std::string path = pathOf(fileName);
     locating = true;
     const paths::Mapped mapped = paths::map(path);
     locating = false;

@@ -10,6 +10,7 @@
 #include "win/kernel.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,12 @@ bool stampedNear(const ProfileStore::Signature& signature, std::chrono::system_c
 
 }  // namespace
 
+ProfileStore::ProfileStore() {
+    // A forked child shares the parent's queue of change reports; what one of them read from it
+    // the other would never see.
+    ::pthread_atfork(nullptr, nullptr, [] { ProfileStore::instance().watch_.leaveParent(); });
+}
+
 ProfileStore& ProfileStore::instance() {
     // Never destroyed: its writer thread and the exit handler may still use it while the
     // program's statics go.
@@ -142,6 +149,7 @@ std::shared_ptr<HeldWrites> ProfileStore::boardLocked() {
     if (!board_ || boardRoot_ != pc.root().native()) {
         board_ = std::make_shared<HeldWrites>(pc.runFolder());
         boardRoot_ = pc.root().native();
+        watched_.clear();  // their Windows paths named files of another PC
     }
     return board_;
 }
@@ -180,6 +188,62 @@ std::shared_ptr<const IniDocument> ProfileStore::load(const fs::path& host, int 
     while (locked && ::flock(locked.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
     return loadFromDisk(host, codePage, error);
+}
+
+// The kept document while nothing on the file's way changed, no program holds profile writes, and
+// this one holds none either; nullptr otherwise.
+std::shared_ptr<const IniDocument> ProfileStore::watchedLocked(const std::string& windows, int codePage) {
+    if (pending_ || boardLocked()->anyHeld()) {
+        return nullptr;
+    }
+    const std::uint64_t generation = watch_.generation();
+    const auto found = watched_.find(windows);
+    if (found == watched_.end() || found->second.generation != generation || found->second.codePage != codePage) {
+        return nullptr;
+    }
+    return found->second.document;
+}
+
+std::shared_ptr<const IniDocument> ProfileStore::loadWatched(const std::string& windows, int codePage,
+                                                               DWORD& error) {
+    {
+        std::lock_guard guard(lock_);
+        if (std::shared_ptr<const IniDocument> known = watchedLocked(windows, codePage)) {
+            return known;
+        }
+    }
+    ProfileFile file = locateProfileFile(windows);
+    if (!file) {
+        error = file.error;
+        return nullptr;
+    }
+    // The watch is set before the file is mapped again and read: a change after that is reported,
+    // so what is read stays good until a report comes.
+    bool watched = false;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard guard(lock_);
+        watched = watch_.watch(file.host, Pc::current().driveFolder(windows[0]));
+        generation = watch_.generation();
+    }
+    if (watched) {
+        const fs::path first = file.host;
+        file = locateProfileFile(windows);
+        if (!file) {
+            error = file.error;
+            return nullptr;
+        }
+        watched = file.host == first;  // else changed meanwhile: read it, but keep it no longer
+    }
+    std::shared_ptr<const IniDocument> document = load(file.host, codePage, error);
+    std::lock_guard guard(lock_);
+    if (document && watched && !pending_) {
+        if (watched_.size() >= kMaxFiles && !watched_.contains(windows)) {
+            watched_.clear();  // a program that reads ever new files keeps no more than a few
+        }
+        watched_.insert_or_assign(windows, Watched{file.host, codePage, document, generation});
+    }
+    return document;
 }
 
 std::shared_ptr<const IniDocument> ProfileStore::loadFromDisk(const fs::path& host, int codePage, DWORD& error) {
@@ -479,6 +543,7 @@ void ProfileStore::forget(const fs::path& host) {
         writePendingLocked(guard);
     }
     entries_.erase(host);
+    std::erase_if(watched_, [&host](const auto& entry) { return entry.second.host == host; });
 }
 
 }  // namespace platform::profile

@@ -23,8 +23,14 @@
 //  - So a process killed outright loses at most the writes of its last kWriteBehind and of the
 //    file write under way; the file on disk is always one whole state of it.
 // This process's own reads of the file see every write at once.
+//
+// A file read again with no change since needs no look at the host at all: the host's kernel
+// reports every change to a file read here, and to the folders on its way, into a queue (see
+// ChangeWatch) that each read looks into first. A read then costs one look into that queue while
+// nothing changed; a change made by any process of the host is seen by the next read.
 #pragma once
 
+#include "profile/change_watch.h"
 #include "profile/held_writes.h"
 #include "profile/ini_document.h"
 
@@ -40,6 +46,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace platform::profile {
 
@@ -61,6 +69,10 @@ public:
     // The parsed file at HOST with names folded for CODEPAGE; nullptr (with ERROR in `error`)
     // when it cannot be read: ERROR_FILE_NOT_FOUND when it does not exist.
     std::shared_ptr<const IniDocument> load(const std::filesystem::path& host, int codePage, DWORD& error);
+
+    // load() for the file at the full Windows path WINDOWS, mapped onto the host only when
+    // something on its way changed since it was last read here.
+    std::shared_ptr<const IniDocument> loadWatched(const std::string& windows, int codePage, DWORD& error);
 
     // Gives EDIT the file at HOST as it is now (an empty document when it does not exist) and
     // writes the text that EDIT returns when it differs, creating the file when missing and
@@ -94,6 +106,13 @@ private:
     struct Cached {
         std::shared_ptr<const IniDocument> document;
         bool trusted = false;
+    };
+    // A file read under watch, good while the watch reports no change.
+    struct Watched {
+        std::filesystem::path host;
+        int codePage = 0;
+        std::shared_ptr<const IniDocument> document;
+        std::uint64_t generation = 0;
     };
 
     // Writes of this process not yet on disk: one file, its folder locked for writing meanwhile.
@@ -130,6 +149,9 @@ private:
     static bool writeFile(const std::filesystem::path& host, const std::string& text, int codePage,
                           Signature& written, DWORD& error);
 
+    ProfileStore();
+    std::shared_ptr<const IniDocument> watchedLocked(const std::string& windows, int codePage);
+
     static constexpr std::size_t kMaxFiles = 64;
     std::mutex lock_;
     std::map<std::filesystem::path, Entry> entries_;
@@ -140,6 +162,8 @@ private:
     std::atomic<bool> hasPending_{false};
     std::condition_variable pendingChanged_;
     bool writerStarted_ = false;
+    ChangeWatch watch_;
+    std::unordered_map<std::string, Watched> watched_;  // by Windows path, of the PC of board_
 };
 
 }  // namespace platform::profile

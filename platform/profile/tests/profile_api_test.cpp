@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -327,6 +328,70 @@ TEST(ProfileCache, ChangesByOthersAreSeen) {
     }
     fs::remove(host);
     EXPECT_EQ(GetPrivateProfileStringA("s", "k", "gone", buffer, sizeof buffer, "SHARED.INI"), 4u);
+}
+
+// A file read again is not looked up on the host while nothing on its way changed; each change
+// that could give the name other content is still seen by the very next call.
+TEST(ProfileCache, ChangesOnTheWayToTheFileAreSeen) {
+    TestPc pc;
+    const fs::path windows = pc.host("C:\\WINDOWS");
+    const fs::path sub = windows / "SUB";
+    char buffer[16];
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* value;
+    } changes[] = {
+        {"first",
+         [&] {
+             fs::create_directory(sub);
+             writeHostFile(sub / "DEEP.INI", "[s]\nk=1\n");
+         },
+         "1"},
+        {"the folder on the way replaced",
+         [&] {
+             fs::create_directory(windows / "NEW");
+             writeHostFile(windows / "NEW" / "DEEP.INI", "[s]\nk=2\n");
+             fs::rename(sub, windows / "OLD");
+             fs::rename(windows / "NEW", sub);
+         },
+         "2"},
+        {"written through its name in another folder",
+         [&] {
+             fs::create_hard_link(sub / "DEEP.INI", pc.host("C:\\LINK.INI"));
+             writeHostFile(pc.host("C:\\LINK.INI"), "[s]\nk=3\n");
+         },
+         "3"},
+        {"the name taken by another spelling",
+         [&] {
+             fs::remove(sub / "DEEP.INI");
+             writeHostFile(sub / "deep.ini", "[s]\nk=4\n");
+         },
+         "4"},
+        // A forked child shares the parent's queue of change reports unless it lets go of it.
+        {"written by a child that read it after",
+         [&] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 writeHostFile(sub / "deep.ini", "[s]\nk=5\n");
+                 char seen[16];
+                 GetPrivateProfileStringA("s", "k", "", seen, sizeof seen, "C:\\WINDOWS\\SUB\\DEEP.INI");
+                 ::_exit(std::string(seen) == "5" ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+         },
+         "5"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        GetPrivateProfileStringA("s", "k", "", buffer, sizeof buffer, "C:\\WINDOWS\\SUB\\DEEP.INI");
+        EXPECT_EQ(std::string(buffer), change.value);
+        GetPrivateProfileStringA("s", "k", "", buffer, sizeof buffer, "C:\\WINDOWS\\SUB\\DEEP.INI");
+        EXPECT_EQ(std::string(buffer), change.value) << "read again with no change";
+    }
 }
 
 TEST(ProfileCache, WritesAfterReadsBuildOnTheLatestText) {
