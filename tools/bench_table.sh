@@ -59,6 +59,6 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     echo
-    echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs."
+    echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs (of fifteen for expansion and its copy)."
     echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."
 }

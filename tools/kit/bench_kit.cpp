@@ -20,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
+// Expansion and copying take some tens of milliseconds, which a busy moment of the machine easily
+// doubles: more runs find a quiet one for each.
+constexpr int kShortRuns = 15;
 constexpr std::uintmax_t kInputSize = 11'700'000;
 
 // Program files of this machine, cut to one size, so that every machine measures alike data.
@@ -31,10 +34,10 @@ struct Cost {
     long peakKiB = 0;
 };
 
-// Runs ARGV kRuns times, PREPARE before each; the best time, the largest peak.
-Cost run(const std::vector<std::string>& argv, const std::function<void()>& prepare = [] {}) {
+// Runs ARGV RUNS times, PREPARE before each; the best time, the largest peak.
+Cost run(const std::vector<std::string>& argv, const std::function<void()>& prepare = [] {}, int runs = kRuns) {
     Cost cost;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         prepare();
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();
@@ -96,8 +99,8 @@ int main(int argc, char** argv) {
         fs::copy_file(input, theirsInput, fs::copy_options::overwrite_existing);
         fs::remove(dir / "THEIRS.BIN_");
     });
-    const Cost expand = run({kit, "expand", (dir / "OURS.BI_").string(), (dir / "BACK.BIN").string()});
-    const Cost copy = run({"cp", input.string(), (dir / "COPY.BIN").string()});
+    const Cost expand = run({kit, "expand", (dir / "OURS.BI_").string(), (dir / "BACK.BIN").string()}, [] {}, kShortRuns);
+    const Cost copy = run({"cp", input.string(), (dir / "COPY.BIN").string()}, [] {}, kShortRuns);
 
     std::printf("input\t%ju bytes of program files\n", static_cast<std::uintmax_t>(fs::file_size(input)));
     row("kit compress time / mscompress", ours.seconds, theirs.seconds, "s");
