@@ -1,16 +1,16 @@
 // The agent's window: created hidden with the settings of WIN.INI and RCV.INI and the poll
 // timer, painted with the picture of the remote controller, hidden when minimised, shown and
-// hidden from its notification icon's clicks, taking the players' registrations, and ending the
-// agent when it is closed.
+// hidden from its notification icon, and ending the agent when it is closed.
 #include "agent/agent_ids.h"
 #include "agent/agent_state.h"
+#include "agent/notify_icon.h"
+#include "agent/receiver.h"
 #include "agent/settings.h"
 
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/paint.h"
 #include "win/profile.h"
-#include "win/resource.h"
 #include "win/user.h"
 
 namespace {
@@ -53,6 +53,7 @@ void onCommand(HWND window, WPARAM command) {
 void onDestroy(HWND window) {
     if (agent.pollTimer) KillTimer(window, kPollTimer);
     if (agent.altTabTimer) KillTimer(window, kAltTabTimer);
+    removeNotifyIcon(window);
     PostQuitMessage(0);
 }
 
@@ -62,17 +63,7 @@ BOOL createAgent(HWND window, HINSTANCE instance) {
     agent.instance = instance;
     agent.pollTimer = SetTimer(window, kPollTimer, 20, nullptr);
     selectStoredPort(window);
-    HICON icon = LoadIconA(instance, "RCV707");
-    if (!icon) {
-        // "아이콘을 찾을 수 없습니다." under "에러"
-        MessageBoxA(window,
-                    "\xBE\xC6\xC0\xCC\xC4\xDC\xC0\xBB \xC3\xA3\xC0\xBB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.",
-                    "\xBF\xA1\xB7\xAF", MB_OK | MB_ICONINFORMATION);
-        SendMessageA(window, WM_CLOSE, 0, 0);
-        return FALSE;
-    }
-    DestroyIcon(icon);
-    return TRUE;
+    return addNotifyIcon(window);
 }
 
 void paintPicture(HWND window) {
@@ -118,12 +109,14 @@ LRESULT CALLBACK AgentWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
         onCommand(window, wParam);
         return 0;
+    case WM_TIMER:
+        pollReceiver(window, wParam);
+        return 0;
     case kNotifyCallback:
         onNotifyIcon(window, lParam);
         return 0;
     case kRegisterMessage:
-        // Any handle with the tag, a null one too; the latest wins.
-        if (lParam == kRegisterTag) agent.registeredWindow = reinterpret_cast<HWND>(wParam);
+        registerPlayer(wParam, lParam);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

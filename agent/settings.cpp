@@ -11,6 +11,7 @@
 #include "win/user.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +70,18 @@ void chooseInternetDirectory(HWND window) {
     ofn.nMaxFile = sizeof file;
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     if (GetOpenFileNameA(&ofn)) WritePrivateProfileStringA("Internet Directory", "PATH", file, kSettingsFile);
+}
+
+BOOL readInternetDirectoryCommand() {
+    // Read whole, as the chooser writes it: a command cut to the field could start another program.
+    char command[512] = "";
+    GetPrivateProfileStringA("Internet Directory", "PATH", "<none>", command, sizeof command, kSettingsFile);
+    if (std::strlen(command) >= sizeof agent.internetDirectoryCommand) {
+        agent.internetDirectoryCommand[0] = '\0';
+        return FALSE;
+    }
+    std::strcpy(agent.internetDirectoryCommand, command);
+    return TRUE;
 }
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -16,3 +16,6 @@ void selectStoredPort(HWND window);
 void choosePort(HWND window, UINT item);
 // Asks for the Internet-directory program with the open-file dialog and writes it to RCV.INI.
 void chooseInternetDirectory(HWND window);
+// Reads the Internet-directory program from RCV.INI into the agent's state ("<none>" when unset);
+// FALSE, with the field empty, when the command is longer than the field holds.
+BOOL readInternetDirectoryCommand();

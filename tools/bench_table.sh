@@ -23,6 +23,7 @@ trap 'rm -rf "$out"' EXIT
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
 "$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
 "$build/platform/port/bench_receiver" --benchmark_format=csv --benchmark_filter=AgentTickReads >"$out/receiver.csv" 2>/dev/null
+"$build/agent/bench_agent" --benchmark_format=csv >"$out/agent.csv" 2>/dev/null
 
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
@@ -32,6 +33,7 @@ repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
 change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
 tick=$(csv_value "$out/receiver.csv" BM_AgentTickReads real_time)
 stat=$(csv_value "$out/profile.csv" statOfTheFile items_per_second)
+idle_tick=$(csv_value "$out/agent.csv" BM_AgentIdleTick cpu_time)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -58,6 +60,8 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "console: bytes sent for a progress bar step" "$(printf '%.0f' "$change")" "-" "$(printf '%.0f' "$change")" 10240 max
     row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
+    row "rcagent's idle tick: port read, window look-up, idle dispatch (CPU ns)" "$(printf '%.0f' "$idle_tick")" "-" \
+        "$(printf '%.0f' "$idle_tick")" 20000 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs (of fifteen for expansion and its copy)."
     echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."

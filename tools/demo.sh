@@ -3,7 +3,8 @@
 # it into drive A:, expand every file again and show that each came back identical; then install
 # the sample kit into a fresh PC as the bootstrap stages it, answering the setup program's dialogs,
 # saving a picture of every screen and printing what the installation changed; then remove it
-# again through the removal item of its group, with a picture of every screen of the removal.
+# again through the removal item of its group, with a picture of every screen of the removal;
+# last, the remote-control agent in the same PC, driven by the remote's keys.
 # Argument: the build folder.
 set -euo pipefail
 build=$1
@@ -62,6 +63,5 @@ echo "== removing the sample kit through its Program Manager item; pictures in $
 "$top/samples/kit/uninstall.sh" "$build" "$machine" "$out/uninstall" "$out/setup/before"
 
 echo
-echo "== to watch and drive the demo's PC live in a browser, run:"
-echo "   bin/tvpc console $machine"
-echo "   (it prints the page's address; try: bin/tvpc run $machine NOTEPAD.EXE)"
+echo "== the remote-control agent in the same PC; pictures in $out/remote"
+"$top/tools/demo_remote.sh" "$build" "$machine" "$out/remote"

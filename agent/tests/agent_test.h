@@ -7,6 +7,7 @@
 
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "port/receiver_queue.h"
 #include "time/clock.h"
 #include "win/user.h"
 
@@ -77,6 +78,24 @@ protected:
         }
     }
 
+    // Holds the remote's key CODE for READS reads of the receiver card.
+    static void press(std::uint8_t code, std::uint32_t reads = 1) {
+        const platform::port::Press presses[] = {{code, reads}};
+        platform::port::ReceiverQueue(platform::port::receiverQueueFile(platform::Pc::current().runFolder()))
+            .press(presses);
+    }
+
+    // The keyboard and mouse events injected since the last call, as the desktop recorded them,
+    // without their time and program: "key    down vk 0x12 scan 0x11 flags 0xE0 extra 0".
+    std::vector<std::string> newInput() { return newLines(platform::Pc::current().inputLog(), inputSeen_, "pid "); }
+    // The command lines of the programs started since the last call.
+    std::vector<std::string> newStarts() {
+        std::vector<std::string> starts;
+        for (const std::string& line : newLines(platform::Pc::current().eventLog(), eventsSeen_, ""))
+            if (line.rfind("start ", 0) == 0) starts.push_back(line.substr(line.find(' ', 6) + 1));
+        return starts;
+    }
+
     // Runs STEP inside the next message loop, with the then active window.
     void whenLooping(std::function<void(HWND)> step) {
         steps_.push_back(std::move(step));
@@ -100,7 +119,28 @@ private:
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
+    // Lines of FILE after the first SEEN, each from after AFTER and the word behind it.
+    static std::vector<std::string> newLines(const std::filesystem::path& file, std::size_t& seen, const char* after) {
+        std::vector<std::string> lines;
+        std::ifstream in(file, std::ios::binary);
+        std::size_t index = 0;
+        for (std::string line; std::getline(in, line); ++index) {
+            if (index < seen) continue;
+            if (*after) {
+                std::size_t at = line.find(after);
+                if (at == std::string::npos) continue;
+                at = line.find_first_not_of(' ', line.find(' ', at + std::strlen(after)));
+                line = line.substr(at);
+            }
+            lines.push_back(line);
+        }
+        seen = index;
+        return lines;
+    }
+
     HWND helper_ = nullptr;
+    std::size_t inputSeen_ = 0;
+    std::size_t eventsSeen_ = 0;
     std::deque<std::function<void(HWND)>> steps_;
 };
 

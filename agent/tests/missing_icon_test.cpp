@@ -22,6 +22,7 @@ TEST_F(AgentTest, MissingIconIsReportedAndTheAgentEnds) {
     EXPECT_EQ(caption, "에러");
     EXPECT_EQ(text, "아이콘을 찾을 수 없습니다.");
     EXPECT_FALSE(FindWindowA("GLENTA", nullptr));
+    EXPECT_TRUE(automation::trayIcons().empty());
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the agent's loop would end at once";
 }

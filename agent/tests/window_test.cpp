@@ -142,6 +142,36 @@ TEST_F(AgentTest, MinimiseHidesAndTheIconBringsTheWindowBack) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+TEST_F(AgentTest, NotificationIconComesAndGoesWithTheAgentAndItsClicksWork) {
+    HWND window = startAgent();
+    ASSERT_TRUE(window);
+    auto agentIcons = [] {
+        std::vector<automation::TrayIcon> icons;
+        for (const automation::TrayIcon& icon : automation::trayIcons())
+            if (icon.owner == reinterpret_cast<std::uint64_t>(agent.window)) icons.push_back(icon);
+        return icons;
+    };
+    std::vector<automation::TrayIcon> icons = agentIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].id, 1u);
+    EXPECT_EQ(icons[0].image, "RCV707");
+    EXPECT_EQ(icons[0].tip, "마우스 동작");
+
+    automation::clickTrayIcon("GLENTA", 1, automation::TrayClick::rightClick);
+    pump();
+    EXPECT_FALSE(IsWindowVisible(window));
+    automation::clickTrayIcon("GLENTA", 1, automation::TrayClick::doubleClick);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(window));
+    automation::clickTrayIcon("GLENTA", 1, automation::TrayClick::rightClick);
+    pump();
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    stopAgent();
+    EXPECT_TRUE(agentIcons().empty());
+    for (const automation::TrayIcon& icon : automation::trayIcons()) EXPECT_NE(icon.tip, "마우스 동작");
+}
+
 TEST_F(AgentTest, PictureFillsTheClientAreaScaled) {
     HWND window = startAgent();
     ASSERT_TRUE(window);
@@ -197,7 +227,7 @@ TEST_F(AgentTest, AboutBoxShowsTheVersionAndEndsOnOk) {
 }
 
 TEST_F(AgentTest, InternetDirectoryChosenIsWrittenWholeAndCancelWritesNothing) {
-    // A program deeper than the 79 characters that the key's command field holds.
+    // A program deeper than the 79 characters that the key reads back.
     const std::string folder = "C:\\PROGRAMS\\INTERNET DIRECTORY OF THE WHOLE WIDE WORLD\\SECOND EDITION\\VERSION 2";
     const std::string program = folder + "\\NETDIR.EXE";
     ASSERT_GT(program.size(), 79u);
@@ -220,6 +250,10 @@ TEST_F(AgentTest, InternetDirectoryChosenIsWrittenWholeAndCancelWritesNothing) {
     char stored[256] = "";
     GetPrivateProfileStringA("Internet Directory", "PATH", "", stored, sizeof stored, "RCV.INI");
     EXPECT_EQ(stored, program);
+
+    // Too long for the key's command field: never cut to another program's name.
+    EXPECT_FALSE(readInternetDirectoryCommand());
+    EXPECT_STREQ(agent.internetDirectoryCommand, "");
 }
 
 TEST_F(AgentTest, RegistrationNeedsTheTagAndANullHandleClearsIt) {
