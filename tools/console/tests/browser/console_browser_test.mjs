@@ -122,10 +122,14 @@ try {
   status = 1;
 } finally {
   if (browser) await browser.close().catch(() => {});
-  for (const pid of started.concat(stillRunning())) {
-    try { process.kill(pid, "SIGKILL"); } catch {}
+  // Setup may start a program (its Read Me in Notepad) while the others are being ended: end
+  // what runs until nothing does.
+  for (let round = 0; round < 10; ++round) {
+    for (const pid of started.concat(stillRunning())) {
+      try { process.kill(pid, "SIGKILL"); } catch {}
+    }
+    try { run(tvpc, ["wait", pc, "--timeout", "2"]); break; } catch {}
   }
-  try { run(tvpc, ["wait", pc, "--timeout", "20"]); } catch {}
   rmSync(dir, { recursive: true, force: true });
 }
 process.exit(status);
