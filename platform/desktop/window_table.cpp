@@ -34,6 +34,8 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std
 
 namespace {
 
+constexpr int kReadTries = 100000;
+
 std::runtime_error failure(const std::string& what, const std::filesystem::path& file) {
     return std::runtime_error("window table " + file.string() + ": " + what + ": " + std::strerror(errno));
 }
@@ -116,7 +118,9 @@ void WindowTable::close() {
 
 template <typename Result, typename Read>
 std::optional<Result> WindowTable::consistent(Read read) const {
-    for (;;) {
+    // A service killed while it wrote leaves the count odd for good: after so many tries the
+    // service is asked instead, which fails as it should when the service has gone.
+    for (int tries = 0; tries < kReadTries; ++tries) {
         std::uint64_t before = shared_->sequence.load(std::memory_order_acquire);
         if (shared_->closed.load(std::memory_order_acquire)) return std::nullopt;
         if (before & 1) continue;
@@ -126,6 +130,7 @@ std::optional<Result> WindowTable::consistent(Read read) const {
         std::atomic_thread_fence(std::memory_order_acquire);
         if (shared_->sequence.load(std::memory_order_relaxed) == before) return answer;
     }
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> WindowTable::find(const std::optional<std::string_view>& className,

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::desktop {
@@ -87,6 +88,18 @@ TEST_F(WindowTableTest, ChangesAreSeenAtOnceAndAClosedOrOverfullTableCannotAnswe
     EXPECT_EQ(reader->holds(0x10), true);
     EXPECT_EQ(reader->holds(0x14), std::nullopt) << "a child or a window that has gone: the service knows";
     writer->close();
+    EXPECT_EQ(reader->find(std::nullopt, "one"), std::nullopt);
+    EXPECT_EQ(reader->holds(0x10), std::nullopt);
+}
+
+TEST_F(WindowTableTest, AServiceKilledWhileItWroteLeavesReadersAskingItInsteadOfWaiting) {
+    show({window(0x10, "A", "one")});
+    // The sequence count opens the file; an odd count is a change that never ended.
+    int fd = ::open(windowTableFile(folder).c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::uint64_t writing = 3;
+    ASSERT_EQ(::pwrite(fd, &writing, sizeof writing, 0), static_cast<ssize_t>(sizeof writing));
+    ::close(fd);
     EXPECT_EQ(reader->find(std::nullopt, "one"), std::nullopt);
     EXPECT_EQ(reader->holds(0x10), std::nullopt);
 }
