@@ -50,6 +50,7 @@ shot 1-agent.png
 echo "== tvpc remote tv: no player runs, so the agent starts ATIPLAY.exe TUNER"
 "$tvpc" remote "$pc_dir" tv
 wait_for "ATI VIDEO PLAYER"
+sleep 0.3  # the player paints once its window is up; the picture shows it painted
 shot 2-player.png
 
 echo "== tvpc remote 3 7 up up right space: the agent posts them to the player by its title"
