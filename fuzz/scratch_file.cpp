@@ -13,10 +13,19 @@
 namespace fuzz {
 namespace {
 
+// Each input is written to a file: on a disk, the file system flushes a file cut and rewritten
+// when it is closed, and the harness then waits on the disk for most of its time. Memory serves
+// unless TMPDIR names another place.
+std::filesystem::path base() {
+    std::error_code ignored;
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ignored)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
+        std::string pattern = (base() / "fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         folder_ = pattern;
     }
