@@ -69,6 +69,10 @@ LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         deleteControlState<StaticState>(window);
         forgetFont(window);
         break;
+    case WM_NCHITTEST:
+        // A label is not a target: the pointer goes through to what lies below, unless the
+        // label asked to tell its parent of clicks.
+        return (GetWindowLongA(window, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_PAINT:
         paint(window);
         return 0;

@@ -53,8 +53,9 @@ RECT clientScreenRect(const Window& w) {
     return RECT{outer.left + i.left, outer.top + i.top, outer.right - i.right, outer.bottom - i.bottom};
 }
 
-// The deepest shown and enabled child of WINDOW at screen point P (WINDOW itself if none). The
-// windows are this thread's, so none goes away meanwhile.
+// The deepest shown and enabled child of WINDOW at screen point P (WINDOW itself if none); a
+// child that calls itself transparent there (a label) lets the pointer through to what lies
+// below it. The windows are this thread's, so none goes away meanwhile.
 HWND childAt(HWND window, POINT p) {
     for (Window* w = localWindow(window); w;) {
         std::vector<HWND> children;
@@ -65,7 +66,8 @@ HWND childAt(HWND window, POINT p) {
         Window* next = nullptr;
         for (HWND h : children) {
             Window* c = localWindow(h);
-            if (c && c->visible() && !(c->style & WS_DISABLED) && inside(screenRectOf(*c), p)) {
+            if (c && c->visible() && !(c->style & WS_DISABLED) && inside(screenRectOf(*c), p) &&
+                callWindow(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) != HTTRANSPARENT) {
                 next = c;
                 break;
             }

@@ -167,6 +167,16 @@ TEST_F(ControlsTest, BorderedCentredStaticDrawsItsTextInside) {
     (void)label;
 }
 
+TEST_F(ControlsTest, ALabelLetsThePointerThroughUnlessItNotifies) {
+    HWND label = make("Static", SS_LEFT, 80, 20, "label");
+    HWND notifying = make("Static", SS_LEFT | SS_NOTIFY, 80, 20, "notifying");
+    HWND field = make("Edit", 0);
+    const LPARAM inside = MAKELPARAM(10, 10);
+    EXPECT_EQ(SendMessageA(label, WM_NCHITTEST, 0, inside), HTTRANSPARENT);
+    EXPECT_EQ(SendMessageA(notifying, WM_NCHITTEST, 0, inside), HTCLIENT);
+    EXPECT_EQ(SendMessageA(field, WM_NCHITTEST, 0, inside), HTCLIENT);
+}
+
 TEST_F(ControlsTest, UnsupportedButtonKindsAreRefused) {
     EXPECT_EQ(make("Button", BS_GROUPBOX), nullptr);
     EXPECT_NE(make("Button", BS_DEFPUSHBUTTON), nullptr);

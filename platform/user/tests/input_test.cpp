@@ -119,6 +119,32 @@ TEST_F(InputTest, ClicksReachTheChildUnderThePointerAndActivateItsWindow) {
     for (HWND w : {button, front, back}) DestroyWindow(w);
 }
 
+TEST_F(InputTest, AClickGoesThroughAChildThatIsTransparentThereToWhatLiesBelow) {
+    HWND top = CreateWindowExA(0, kClass, "top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    // The label, made last, lies above the left half of the field and reaches past it.
+    HWND field = CreateWindowExA(0, kClass, "field", WS_CHILD | WS_VISIBLE, 60, 10, 100, 20, top, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowExA(0, kClass, "label", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top, nullptr, nullptr, nullptr);
+    answers[WM_NCHITTEST] = [&](HWND w, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return w == label ? HTTRANSPARENT : DefWindowProcA(w, WM_NCHITTEST, wParam, lParam);
+    };
+    SetForegroundWindow(top);
+    pump();
+    watched = {WM_LBUTTONDOWN};
+    const struct {
+        POINT at;
+        HWND gets;
+    } cases[] = {{{20, 15}, top}, {{70, 15}, field}, {{150, 15}, field}};
+    for (const auto& c : cases) {
+        log.clear();
+        ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        pump();
+        ASSERT_EQ(log.size(), 1u) << c.at.x;
+        EXPECT_EQ(log[0].window, c.gets) << c.at.x;
+    }
+    DestroyWindow(top);
+}
+
 TEST(MapVirtualKey, GivesTheUsLayoutsScanCodes) {
     struct Case {
         UINT key;
