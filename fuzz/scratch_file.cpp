@@ -17,9 +17,10 @@ namespace {
 // when it is closed, and the harness then waits on the disk for most of its time. Memory serves
 // unless TMPDIR names another place.
 std::filesystem::path base() {
+    const char* named = std::getenv("TMPDIR");
+    if (named && *named) return named;
     std::error_code ignored;
-    if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ignored)) return "/dev/shm";
-    return std::filesystem::temp_directory_path();
+    return std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : "/tmp";
 }
 
 class ScratchFolder {

@@ -1,5 +1,7 @@
 #include "rc/compiler/preprocessor.h"
 
+#include "rc/compiler/arithmetic.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -331,13 +333,20 @@ std::int64_t Preprocessor::evaluate(std::vector<Token> tokens, const Location& w
         return pos < expanded.size() && expanded[pos].kind == TokenKind::Punct ? expanded[pos].text : "";
     };
     std::function<std::int64_t(int)> binary;
+    int depth = 0;
     std::function<std::int64_t()> unary = [&]() -> std::int64_t {
         if (pos >= expanded.size()) throw ScriptError(where, "#if expression ends too early");
         Token t = expanded[pos++];
         if (t.kind == TokenKind::Number) return t.number;
+        if (++depth > kMaxNesting)
+            throw ScriptError(where, "#if expression nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth};
         if (t.isPunct("!")) return !unary();
         if (t.isPunct("~")) return ~unary();
-        if (t.isPunct("-")) return -unary();
+        if (t.isPunct("-")) return negate(unary());
         if (t.isPunct("(")) {
             std::int64_t v = binary(0);
             if (peekOp() != ")") throw ScriptError(where, "missing ) in #if expression");
@@ -367,11 +376,11 @@ std::int64_t Preprocessor::evaluate(std::vector<Token> tokens, const Location& w
             else if (op == ">") left = left > right;
             else if (op == "<=") left = left <= right;
             else if (op == ">=") left = left >= right;
-            else if (op == "+") left += right;
-            else if (op == "-") left -= right;
-            else if (op == "*") left *= right;
+            else if (op == "+") left = add(left, right);
+            else if (op == "-") left = subtract(left, right);
+            else if (op == "*") left = multiply(left, right);
             else if (right == 0) throw ScriptError(where, "division by zero in #if expression");
-            else left /= right;
+            else left = divide(left, right);
         }
     };
     std::int64_t value = binary(0);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "rc/compiler/arithmetic.h"
 #include "rc/compiler/binary_writer.h"
 #include "rc/compiler/preprocessor.h"
 #include "win/styles.h"
@@ -133,11 +134,27 @@ private:
         return out;
     }
 
+    // One level of nesting, refused past the limit.
+    class Nested {
+    public:
+        Nested(Parser& parser, const Token& at) : depth_(parser.depth_) {
+            if (++depth_ > kMaxNesting) parser.fail(at, "nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        }
+        ~Nested() { --depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        int& depth_;
+    };
+    int depth_ = 0;
+
     // ----- numbers -----
     std::int64_t primary() {
         Token t = next();
         if (t.kind == TokenKind::Number) return t.number;
-        if (t.isPunct("-")) return -primary();
+        Nested nested(*this, t);
+        if (t.isPunct("-")) return negate(primary());
         if (t.isPunct("+")) return primary();
         if (t.isPunct("~")) return ~primary() & 0xFFFFFFFFLL;
         if (t.isPunct("(")) {
@@ -154,7 +171,7 @@ private:
             Token op = next();
             std::int64_t right = primary();
             if (op.isPunct("/") && right == 0) fail(op, "division by zero");
-            value = op.isPunct("*") ? value * right : value / right;
+            value = op.isPunct("*") ? multiply(value, right) : divide(value, right);
         }
         return value;
     }
@@ -163,7 +180,7 @@ private:
         while (peek().isPunct("+") || peek().isPunct("-")) {
             Token op = next();
             std::int64_t right = product();
-            value = op.isPunct("+") ? value + right : value - right;
+            value = op.isPunct("+") ? rc::add(value, right) : subtract(value, right);
         }
         return value;
     }
@@ -230,13 +247,13 @@ private:
         while (isOperator(peek())) {
             Token op = next();
             std::int64_t right = primary();
-            if (op.isPunct("+")) value += right;
-            else if (op.isPunct("-")) value -= right;
-            else if (op.isPunct("*")) value *= right;
+            if (op.isPunct("+")) value = rc::add(value, right);
+            else if (op.isPunct("-")) value = subtract(value, right);
+            else if (op.isPunct("*")) value = multiply(value, right);
             else if (op.isPunct("|")) value |= right;
             else if (op.isPunct("&")) value &= right;
             else if (right == 0) fail(op, "division by zero");
-            else value /= right;
+            else value = divide(value, right);
         }
         if (value < 0 || value > 0xFFFF) fail(at, "resource number " + std::to_string(value) + " out of range");
         return ResourceId::of(static_cast<std::uint16_t>(value));
@@ -508,6 +525,7 @@ private:
                 item.text = utf16(text, expectString());
                 item.popup = true;
                 item.flags = static_cast<std::uint16_t>(MF_POPUP_FLAG | menuOptions());
+                Nested nested(*this, keyword);
                 item.children = menuItems();
                 if (item.children.empty()) fail(keyword, "POPUP without items");
             } else if (keyword.isKeyword("MENUITEM")) {

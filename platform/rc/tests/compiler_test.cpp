@@ -69,6 +69,36 @@ TEST_F(Scripts, FaultsAreReportedWithFileLineAndWhat) {
     }
 }
 
+TEST_F(Scripts, BigNumbersWrapAroundAndNestingIsBounded) {
+    // A style takes the low 32 bits of what its terms come to.
+    CompiledScript compiled = compile("A DIALOG 0,0,1,1\nSTYLE 0x10000 * 0x10000 * 0x10000 * 0x10000 | 0x80000000\nBEGIN\nEND\n");
+    std::string refused;
+    auto dialog = parseDialogTemplate(compiled.resources.at(0).data, 1252, refused);
+    ASSERT_TRUE(dialog) << refused;
+    EXPECT_EQ(dialog->style, DWORD(0x80000000));
+
+    const std::string deep(300, '(');
+    const std::string minuses(300, '-');
+    std::string popups = "A MENU\nBEGIN\n";
+    for (int i = 0; i < 300; ++i) popups += "POPUP \"p\"\nBEGIN\n";
+    struct Case {
+        std::string script;
+        const char* message;  // expected after "test.rc:"
+    } cases[] = {
+        {"(0xFFFFFFFF * 0xFFFFFFFF * 0xFFFFFFFF) DIALOG 0,0,1,1\nBEGIN\nEND\n", "1: resource number 12884901887 out of range"},
+        {"A DIALOG 0, 0, " + deep + "1, 1\nBEGIN\nEND\n", "1: nested more than 256 levels deep"},
+        {"A DIALOG 0, 0, " + minuses + "1, 1\nBEGIN\nEND\n", "1: nested more than 256 levels deep"},
+        {"#if " + minuses + "1\n#endif\n", "1: #if expression nested more than 256 levels deep"},
+        {"#if " + deep + "\n#endif\n", "1: #if expression nested more than 256 levels deep"},
+        {popups, "515: nested more than 256 levels deep"},
+    };
+    for (const Case& c : cases) {
+        std::string message = error(c.script);
+        EXPECT_NE(message.find("test.rc:" + std::string(c.message)), std::string::npos)
+            << c.script.substr(0, 60) << "\n  gave: " << message;
+    }
+}
+
 TEST_F(Scripts, PreprocessorFollowsConditionsAndDefinitions) {
     write("ids.h", "#pragma once\nint notResourceText(void);\n#define BASE 100\n#define NEXT (BASE + 1)\n"
                    "#define STYLE_OF(x) x\n");
