@@ -1,6 +1,7 @@
 #include "desktop/connection.h"
 
 #include "desktop/places.h"
+#include "desktop/run_folder.h"
 #include "desktop/service.h"
 #include "desktop/spawn.h"
 #include "kernel/pc.h"
@@ -12,7 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -56,8 +60,9 @@ struct ServiceMode {
 
 class FileLock {
 public:
-    explicit FileLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ < 0) throw std::runtime_error("cannot open the desktop lock " + file.string() + ": " + std::strerror(errno));
+    explicit FileLock(int runFolder, const fs::path& shown)
+        : fd_(::openat(runFolder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+        if (fd_ < 0) throw std::runtime_error("cannot open the desktop lock " + lockPath(shown).string() + ": " + std::strerror(errno));
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
@@ -69,16 +74,19 @@ private:
     int fd_;
 };
 
-int connectTo(const fs::path& socket) {
+// A connection to the service listening in the run folder open as RUNFOLDER; -1 with errno set
+// when none listens.
+int connectTo(int runFolder) {
+    const std::string socket = pathInFolder(runFolder, kSocketName);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socket.native().size() >= sizeof(address.sun_path))
-        throw std::runtime_error("desktop socket path too long: " + socket.string());
-    std::strcpy(address.sun_path, socket.c_str());
+    std::strcpy(address.sun_path, socket.c_str());  // a short path: the folder is named by its descriptor
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int failed = errno;
         ::close(fd);
+        errno = failed;
         return -1;
     }
     return fd;
@@ -97,7 +105,14 @@ void startService(const fs::path& runFolder, const fs::path& eventLog) {
                            {"KIT_DESKTOP_LINGER", clock::mode() == clock::Mode::real ? "1000" : "0"}};
     request.inheritFd = ready[1];
     request.output = eventLog;
-    pid_t pid = spawnProcess(request);
+    pid_t pid = -1;
+    try {
+        pid = spawnProcess(request);
+    } catch (const std::exception&) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        throw;
+    }
     int spawnError = errno;
     ::close(ready[1]);
     char byte = 0;
@@ -131,18 +146,23 @@ std::optional<Frame> readFrame(int fd, std::string& buffer) {
 
 }  // namespace
 
-std::unique_ptr<Connection> Connection::open(const fs::path& root, bool start) {
+std::unique_ptr<Connection> Connection::open(const fs::path& root, Join join) {
     Pc& pc = Pc::current();
     fs::path runFolder = pc.runFolder();
-    if (!start && !fs::exists(socketPath(runFolder))) return nullptr;
-    std::error_code ec;
-    fs::create_directories(runFolder, ec);
-    FileLock startLock(lockPath(runFolder));
-    int fd = connectTo(socketPath(runFolder));
+    const bool start = join == Join::orStart;
+    files::Descriptor run = openRunFolder(root, start);
+    if (!run) return nullptr;
+    struct stat socketState {};
+    if (!start && ::fstatat(run.get(), kSocketName, &socketState, AT_SYMLINK_NOFOLLOW) != 0) return nullptr;
+    FileLock startLock(run.get(), runFolder);
+    int fd = connectTo(run.get());
     if (fd < 0) {
+        // Under the start lock a socket that nobody listens on was left by a service that was
+        // killed: a service that ends by itself takes its socket away first.
+        if (join == Join::orReportGone && errno == ECONNREFUSED) throw DesktopGone(root);
         if (!start) return nullptr;
         startService(runFolder, pc.eventLog());
-        fd = connectTo(socketPath(runFolder));
+        fd = connectTo(run.get());
         if (fd < 0) throw std::runtime_error("cannot reach the desktop service of " + root.string());
     }
     Identity identity;
@@ -150,6 +170,7 @@ std::unique_ptr<Connection> Connection::open(const fs::path& root, bool start) {
         std::lock_guard guard(shared().lock);
         identity = shared().identity;
     }
+    std::error_code ec;
     if (identity.imageHost.empty()) identity.imageHost = fs::read_symlink("/proc/self/exe", ec).string();
     Writer hello;
     hello.i64(::getpid()).u8(identity.program).text(identity.imageHost).text(identity.commandLine);
@@ -171,18 +192,16 @@ Connection& Connection::get() {
     fs::path root = Pc::current().root();
     if (s.current && s.root == root && s.current->alive()) return *s.current;
     guard.unlock();  // open() reads the identity
-    std::unique_ptr<Connection> made = open(root, true);
+    std::unique_ptr<Connection> made = open(root, Join::orStart);
     guard.lock();
-    if (s.current) {
-        ::shutdown(s.current->fd_, SHUT_RDWR);
-        s.retired.push_back(std::move(s.current));
-    }
-    s.current = std::move(made);
-    s.root = root;
-    return *s.current;
+    return *adopt(std::move(made), root);
 }
 
-Connection* Connection::existing() {
+Connection* Connection::existing() { return join(Join::ifRunning); }
+
+Connection* Connection::running() { return join(Join::orReportGone); }
+
+Connection* Connection::join(Join how) {
     Shared& s = shared();
     {
         std::lock_guard guard(s.lock);
@@ -190,10 +209,17 @@ Connection* Connection::existing() {
         if (s.current && s.root == Pc::current().root() && s.current->alive()) return s.current.get();
     }
     fs::path root = Pc::current().root();
-    std::unique_ptr<Connection> made = open(root, false);
+    std::unique_ptr<Connection> made = open(root, how);
     if (!made) return nullptr;
     std::lock_guard guard(s.lock);
+    return adopt(std::move(made), root);
+}
+
+// Called with the shared lock held.
+Connection* Connection::adopt(std::unique_ptr<Connection> made, const fs::path& root) {
+    Shared& s = shared();
     if (s.current) {
+        s.current->retired_ = true;
         ::shutdown(s.current->fd_, SHUT_RDWR);
         s.retired.push_back(std::move(s.current));
     }
@@ -309,7 +335,7 @@ Reader Connection::call(Kind kind, const Writer& payload) {
     std::uint64_t id = startCall(kind, payload);
     std::optional<Reader> out;
     if (waitAnswer(id, std::chrono::steady_clock::time_point::max(), nullptr, out) != State::answered)
-        throw DesktopGone("the desktop service has gone");
+        throw DesktopGone(runFolder_.parent_path());
     // The service handles a program's frames in order: the notices written before this call
     // have been taken.
     std::uint64_t taken = windowNoticesTaken_.load();
@@ -326,9 +352,18 @@ void Connection::readLoop() {
         // A broken stream ends the connection like a closed one.
     }
     std::function<void()> hook;
+    bool program;
     {
         std::lock_guard guard(shared().lock);
         hook = shared().answerHook;
+        program = shared().identity.program;
+    }
+    // A program whose desktop has gone has no windows any more and nobody to end it: it ends
+    // itself rather than run on unseen.
+    if (program && !retired_) {
+        std::fprintf(stderr, "%s\n", (std::string(DesktopGone(runFolder_.parent_path()).what()) + "; program " + std::to_string(::getpid()) +
+                                      " ends").c_str());
+        std::_Exit(EXIT_FAILURE);
     }
     {
         std::lock_guard guard(lock_);

@@ -51,9 +51,12 @@ struct Identity {
     std::string commandLine;   // as the program received it
 };
 
+// The desktop of the PC in ROOT was killed while it served, or is found left behind by a killed
+// service.
 class DesktopGone : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DesktopGone(const std::filesystem::path& root)
+        : std::runtime_error("the desktop of PC " + root.string() + " is not running: its service has gone") {}
 };
 
 class Connection {
@@ -63,6 +66,9 @@ public:
     static Connection& get();
     // The connection when the desktop of the current PC runs; never starts one.
     static Connection* existing();
+    // The same for those who report on the desktop: throws DesktopGone when its service was
+    // killed (it left its socket behind), where existing() sees no desktop.
+    static Connection* running();
 
     static void setIdentity(Identity identity);
     static void setInbox(Inbox* inbox);
@@ -94,8 +100,11 @@ public:
     const std::filesystem::path& runFolder() const { return runFolder_; }
 
 private:
+    enum class Join { orStart, ifRunning, orReportGone };
     Connection(std::filesystem::path runFolder, int fd);
-    static std::unique_ptr<Connection> open(const std::filesystem::path& root, bool start);
+    static std::unique_ptr<Connection> open(const std::filesystem::path& root, Join join);
+    static Connection* join(Join how);
+    static Connection* adopt(std::unique_ptr<Connection> made, const std::filesystem::path& root);
     void readLoop();
     void dispatch(Frame& frame);
     void write(const std::string& bytes);
@@ -106,6 +115,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable answered_;
     bool gone_ = false;
+    std::atomic<bool> retired_{false};  // left for another PC: its end is no loss
     std::uint64_t nextCall_ = 1;
     std::map<std::uint64_t, std::optional<Reader>> answers_;  // nullopt: not yet answered
     // Notices of window changes written, and how many of them an answered call followed.

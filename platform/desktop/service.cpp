@@ -2,20 +2,25 @@
 
 #include "desktop/atom_table.h"
 #include "desktop/input_state.h"
+#include "desktop/log_file.h"
 #include "desktop/places.h"
+#include "desktop/run_folder.h"
 #include "desktop/tray.h"
 #include "desktop/window_table.h"
 #include "desktop/wire.h"
+#include "kernel/descriptor.h"
 #include "kernel/log_text.h"
 #include "kernel/pc.h"
 #include "win/input.h"
 #include "win/process.h"
 #include "win/user.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,7 +29,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,6 +79,50 @@ std::string restartWords(std::uint32_t flags) {
     return words + ((flags & EWX_FORCE) ? ", forced" : "");
 }
 
+// Only a peer of the service's own user may use the desktop: another user of the host could
+// otherwise list the PC's windows and close its programs.
+bool mayConnect(int peer, ucred& credentials) {
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::geteuid();
+}
+
+// A file that the service made in its run folder, known by its inode: at the end it removes that
+// file and nothing that took its name meanwhile.
+struct MadeFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+};
+
+MadeFile identify(int folder, const char* name) {
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+bool isStill(int folder, const char* name, const MadeFile& made) {
+    MadeFile now = identify(folder, name);
+    return made.known && now.known && now.device == made.device && now.inode == made.inode;
+}
+
+// Empties and removes the folder NAME inside FOLDER, all by descriptor: a link in its place or
+// within it is removed itself, never followed.
+void removeFolderIn(int folder, const char* name) {
+    files::Descriptor inner(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner) {
+        if (errno == ELOOP || errno == ENOTDIR) ::unlinkat(folder, name, 0);
+        return;
+    }
+    if (DIR* listing = ::fdopendir(::dup(inner.get()))) {
+        while (dirent* entry = ::readdir(listing)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            if (::unlinkat(inner.get(), entry->d_name, 0) != 0 && errno == EISDIR) removeFolderIn(inner.get(), entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    ::unlinkat(folder, name, AT_REMOVEDIR);
+}
+
 struct PendingSend {
     int from;  // client id, -1 once the sender has gone
     std::uint64_t call;
@@ -90,7 +138,7 @@ struct Waiter {
 class Service {
 public:
     explicit Service(const ServiceOptions& options)
-        : options_(options), input_(screenOf(options.runFolder)), inputLog_(options.runFolder.parent_path() / Pc::kInputLog) {}
+        : options_(options), input_(screenOf(options.runFolder)), inputLogFile_(options.runFolder.parent_path() / Pc::kInputLog) {}
 
     int run() {
         if (!listen()) return 1;
@@ -145,30 +193,41 @@ private:
     }
 
     bool listen() {
-        std::error_code ec;
-        fs::create_directories(options_.runFolder, ec);
-        fs::path path = socketPath(options_.runFolder);
+        try {
+            runFolder_ = openRunFolder(options_.runFolder.parent_path(), true);
+            if (!options_.eventLog.empty()) eventLog_ = openLogFile(options_.eventLog);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "desktop: %s\n", e.what());
+            return false;
+        }
+        const int run = runFolder_.get();
+        // A socket that a killed service left is taken away; anything else by that name is not
+        // the service's to remove, and binding to it fails.
+        struct stat left {};
+        if (::fstatat(run, kSocketName, &left, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(left.st_mode))
+            ::unlinkat(run, kSocketName, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        if (path.native().size() >= sizeof(address.sun_path)) {
-            std::fprintf(stderr, "desktop: socket path too long: %s\n", path.c_str());
-            return false;
-        }
-        std::strcpy(address.sun_path, path.c_str());
-        ::unlink(path.c_str());
+        std::strcpy(address.sun_path, pathInFolder(run, kSocketName).c_str());  // short: named by the descriptor
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        // The socket is made with the umask's mode and made private before anyone may connect.
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::fchmodat(run, kSocketName, 0600, 0) != 0 || !(socket_ = identify(run, kSocketName)).known ||
             ::listen(listener_, 64) != 0) {
-            std::fprintf(stderr, "desktop: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "desktop: cannot listen on %s: %s\n", socketPath(options_.runFolder).c_str(), std::strerror(errno));
             return false;
         }
-        lockFd_ = ::open(lockPath(options_.runFolder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        lockFd_ = ::openat(run, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         try {
-            windowTable_ = WindowTable::create(options_.runFolder);
+            windowTable_ = WindowTable::create(folderPath(run));
+            windowTableMade_ = identify(run, kWindowTableName);
         } catch (const std::exception& e) {
             // Programs then ask the service for every window they look for.
             std::fprintf(stderr, "desktop: %s\n", e.what());
         }
+        // The shared memory blocks of programs of an earlier desktop that was killed go with it.
+        removeFolderIn(run, kSharedMemoryName);
+        if (::mkdirat(run, kSharedMemoryName, 0700) == 0) sharedMemoryMade_ = identify(run, kSharedMemoryName);
         emptySince_ = Clock::now();
         return lockFd_ >= 0;
     }
@@ -185,13 +244,13 @@ private:
             ::flock(lockFd_, LOCK_UN);
             return false;
         }
-        ::unlink(socketPath(options_.runFolder).c_str());
+        const int run = runFolder_.get();
+        if (isStill(run, kSocketName, socket_)) ::unlinkat(run, kSocketName, 0);
         if (windowTable_) {
             windowTable_->close();
-            ::unlink(windowTableFile(options_.runFolder).c_str());
+            if (isStill(run, kWindowTableName, windowTableMade_)) ::unlinkat(run, kWindowTableName, 0);
         }
-        std::error_code ec;
-        fs::remove_all(sharedMemoryFolder(options_.runFolder), ec);
+        if (isStill(run, kSharedMemoryName, sharedMemoryMade_)) removeFolderIn(run, kSharedMemoryName);
         return true;  // the lock goes with the process
     }
 
@@ -199,6 +258,13 @@ private:
         for (;;) {
             int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) return;
+            ucred peer{0, static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+            if (!mayConnect(fd, peer)) {
+                ::close(fd);
+                log("refused a connection from user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) +
+                    "): the desktop serves only its own user");
+                continue;
+            }
             clients_[nextClient_++].fd = fd;
         }
     }
@@ -256,8 +322,7 @@ private:
     void answer(int id, std::uint64_t call, const Writer& payload = {}) { queue(id, Kind::reply, call, payload); }
 
     void log(const std::string& line) {
-        std::ofstream out(options_.eventLog, std::ios::app | std::ios::binary);
-        out << text::escapedForLog(line) << "\n";
+        if (eventLog_) appendToLog(eventLog_.get(), text::escapedForLog(line) + "\n");
     }
 
     void handle(int id, Frame& f) {
@@ -610,8 +675,15 @@ private:
 
     // Every injected event, in order, with the injecting program and its clock (`tvpc input`).
     void record(std::uint32_t time, std::int64_t pid, const std::string& what) {
-        std::ofstream out(inputLog_, std::ios::app | std::ios::binary);
-        out << format("%8u ms  pid %-7lld ", time, static_cast<long long>(pid)) << what << "\n";
+        if (!inputLog_) {
+            try {
+                inputLog_ = openLogFile(inputLogFile_);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "desktop: %s\n", e.what());
+                return;
+            }
+        }
+        appendToLog(inputLog_.get(), format("%8u ms  pid %-7lld ", time, static_cast<long long>(pid)) + what + "\n");
     }
 
     const Client* byPid(std::int64_t pid) const {
@@ -729,7 +801,13 @@ private:
     InputState input_;
     std::vector<TrayIcon> tray_;  // in the order they were added, left to right
     LastPress lastPress_;
-    fs::path inputLog_;
+    fs::path inputLogFile_;
+    files::Descriptor inputLog_;  // opened with the first event
+    files::Descriptor eventLog_;
+    files::Descriptor runFolder_;  // the folder made or checked at the start, whatever takes its name later
+    MadeFile socket_;
+    MadeFile windowTableMade_;
+    MadeFile sharedMemoryMade_;
     int listener_ = -1;
     int lockFd_ = -1;
     bool lockBusy_ = false;

@@ -1,6 +1,7 @@
 #include "desktop/spawn.h"
 
 #include "desktop/connection.h"
+#include "desktop/log_file.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,9 +45,7 @@ pid_t spawnProcess(const SpawnRequest& request) {
     envp.push_back(nullptr);
 
     // Above the standard descriptors, so that setting those up cannot close it.
-    int output = ::open(request.output.empty() ? "/dev/null" : request.output.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int output = request.output.empty() ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : openLogFile(request.output).release();
     if (output >= 0 && output < 3) {
         int moved = ::fcntl(output, F_DUPFD_CLOEXEC, 3);
         ::close(output);

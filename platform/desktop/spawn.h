@@ -21,7 +21,8 @@ struct SpawnRequest {
     std::filesystem::path output;              // standard output and error are appended here
 };
 
-// The pid of the new process, or -1 with errno set.
+// The pid of the new process, or -1 with errno set. Throws std::runtime_error naming the output
+// file when it is a link or not a plain file.
 pid_t spawnProcess(const SpawnRequest& request);
 
 // True once a process started by spawnProcess has ended.

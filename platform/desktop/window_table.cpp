@@ -48,7 +48,7 @@ bool sameWindowText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::filesystem::path windowTableFile(const std::filesystem::path& runFolder) { return runFolder / "windows.table"; }
+std::filesystem::path windowTableFile(const std::filesystem::path& runFolder) { return runFolder / kWindowTableName; }
 
 WindowTable::WindowTable(int fd, Shared* shared, bool writer) : fd_(fd), shared_(shared), writer_(writer) {}
 

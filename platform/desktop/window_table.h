@@ -61,6 +61,7 @@ private:
 };
 
 // Where the service of RUN_FOLDER keeps its window table.
+inline constexpr const char* kWindowTableName = "windows.table";
 std::filesystem::path windowTableFile(const std::filesystem::path& runFolder);
 
 // The desktop's comparison of class names and titles: letters A to Z match a to z.

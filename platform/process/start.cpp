@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -127,7 +128,12 @@ StartResult startProgram(const std::string& commandLine, UINT show, const StartO
                            {"PC_SHOW", std::to_string(show)},
                            {"PC_CWD", options.directory.value_or(paths::currentDirectory())}};
     request.output = Pc::current().eventLog();
-    pid_t pid = desktop::spawnProcess(request);
+    pid_t pid = -1;
+    try {
+        pid = desktop::spawnProcess(request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());  // the PC's event log is not its own: nothing is started
+    }
     if (pid < 0) {
         result.code = 0;  // out of system resources
         return result;
@@ -151,7 +157,7 @@ StartResult startProgram(const std::string& commandLine, UINT show, const StartO
 }
 
 bool waitForNoPrograms(std::optional<std::chrono::milliseconds> timeout) {
-    desktop::Connection* connection = desktop::Connection::existing();
+    desktop::Connection* connection = desktop::Connection::running();
     if (!connection) return true;
     std::uint64_t call = connection->startCall(desktop::Kind::awaitNoPrograms);
     std::optional<desktop::Reader> answer;
@@ -161,7 +167,11 @@ bool waitForNoPrograms(std::optional<std::chrono::milliseconds> timeout) {
         connection->abandon(call);
         return false;
     }
-    return true;  // answered, or the desktop itself has gone
+    // A desktop that ends by itself waits for its last client: gone while this one waited, it
+    // was killed, and what its programs did is not known.
+    if (state == desktop::Connection::State::failed)
+        throw desktop::DesktopGone(Pc::current().root());
+    return true;
 }
 
 void installRunningImageHook() {

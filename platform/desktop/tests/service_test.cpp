@@ -1,5 +1,5 @@
 // The desktop service against raw clients: a broken client is dropped, the others go on; a
-// program's last words are heard before its end.
+// program's last words are heard before its end; the desktop is its own user's alone.
 #include "desktop/connection.h"
 #include "desktop/places.h"
 #include "desktop/wire.h"
@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +96,90 @@ TEST(DesktopService, AProgramThatSaysItsExitCodeAndClosesAtOnceIsLoggedAsEnded) 
     for (int i = 0; i < programs; ++i)
         EXPECT_NE(events.find("end " + std::to_string(firstPid + i) + " exit 0\n"), std::string::npos) << events;
     EXPECT_EQ(events.find("killed"), std::string::npos) << events;
+}
+
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 07777;
+}
+
+// Restores the umask of the test process.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+// Whatever the umask, and whatever mode an earlier desktop left its folder in, another user of
+// the host can neither enter the run folder nor reach the socket.
+TEST(DesktopService, TheRunFolderAndTheSocketAreTheUsersAloneUnderAnyUmask) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        mode_t folderBefore;  // 0: no run folder yet
+    } cases[] = {
+        {"umask 000, new folder", 0, 0},
+        {"umask 022, new folder", 022, 0},
+        {"umask 000, folder left open to all", 0, 0777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Umask mask(c.umask);
+        platform::testing::TestPc pc;
+        const std::filesystem::path run = Pc::current().runFolder();
+        if (c.folderBefore) {
+            std::filesystem::create_directory(run);
+            ::chmod(run.c_str(), c.folderBefore);
+        }
+        Connection::get();  // the service starts, as a child of this process with its umask
+        EXPECT_EQ(modeOf(run), 0700u);
+        EXPECT_EQ(modeOf(socketPath(run)), 0600u);
+        EXPECT_EQ(modeOf(lockPath(run)), 0600u);
+        EXPECT_EQ(modeOf(sharedMemoryFolder(run)), 0700u);
+    }
+}
+
+// A peer of another user is refused even where the folder and the socket were opened to all, and
+// the refusal is logged; the user's own programs go on.
+TEST(DesktopService, APeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can connect as another user";
+    platform::testing::TestPc pc;
+    Connection& mine = Connection::get();
+    const std::filesystem::path run = Pc::current().runFolder();
+    ASSERT_EQ(::chmod(Pc::current().root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(run.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(socketPath(run).c_str(), 0666), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath(run).c_str());
+    const std::string hello = Writer().i64(1).u8(1).text("").text("").frame(Kind::hello, 1);
+    const uid_t nobody = 65534;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls safe after fork; the alarm ends a child that would wait for ever.
+        ::alarm(20);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
+        (void)!::write(fd, hello.data(), hello.size());
+        char answer[64];
+        ::_exit(::read(fd, answer, sizeof answer) > 0 ? 12 : 0);  // an answer: it was let in
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch of user, 11: no connection, 12: it was answered";
+    EXPECT_EQ(mine.call(Kind::atomName, Writer().u16(0xC123)).u8(), 0);  // the service goes on
+    std::string events = platform::testing::readHostFile(Pc::current().eventLog());
+    EXPECT_NE(events.find("refused a connection from user 65534 (pid " + std::to_string(child) +
+                          "): the desktop serves only its own user\n"),
+              std::string::npos)
+        << events;
 }
 
 TEST(DesktopService, AnUnknownAtomHasNoName) {
