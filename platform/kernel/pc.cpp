@@ -1,11 +1,18 @@
 #include "kernel/pc.h"
 
+#include "kernel/descriptor.h"
 #include "kernel/hooks.h"
 #include "kernel/paths.h"
+#include "kernel/temporaries.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -127,10 +134,32 @@ void Pc::detach() {
     paths::resetCurrentDirectories();
 }
 
+namespace {
+
+// The settings as the PC's own file holds them; empty when there is none.
+std::string settingsText(const fs::path& file) {
+    files::Descriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!in && errno == ENOENT) return {};
+    if ((!in && errno == ELOOP) || (in && ::fstat(in.get(), &st) == 0 && !S_ISREG(st.st_mode)))
+        throw std::runtime_error(file.string() + " is a link or not a plain file; the PC's settings are a file of its own");
+    if (!in) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+        if (got == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
 PcSettings readPcSettings(const fs::path& file) {
     PcSettings s;
-    std::ifstream in(file);
-    if (!in) return s;
+    std::istringstream in(settingsText(file));
     std::string line;
     while (std::getline(in, line)) {
         line = trim(line);
@@ -168,14 +197,25 @@ void writePcSettings(const fs::path& file, const PcSettings& s) {
         << "oemcodepage=" << s.oemCodePage << '\n'
         << "receiver=" << s.receiverSource << '\n'
         << "receiverport=0x" << std::hex << std::uppercase << s.receiverPort << '\n';
-    fs::path temp = file;
-    temp += ".new";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f << out.str();
-        if (!f.flush()) throw std::runtime_error("cannot write " + temp.string());
+    const std::string text = out.str();
+    files::removeLeftoverTemporaries(file);
+    // A new file beside the old one, never through a link left in the way, then put in its place.
+    const fs::path temporary = files::temporaryBeside(file);
+    files::Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    bool written = static_cast<bool>(fd);
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t put = ::write(fd.get(), text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        written = put > 0;
+        done += written ? static_cast<std::size_t>(put) : 0;
     }
-    fs::rename(temp, file);
+    written = written && ::fsync(fd.get()) == 0 && fd.reset() && ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!written) {
+        const int failed = errno;
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(failed));
+    }
+    files::syncFolder(file.parent_path());
 }
 
 }  // namespace platform

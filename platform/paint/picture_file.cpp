@@ -1,11 +1,14 @@
 #include "paint/picture_file.h"
 
+#include "kernel/descriptor.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace platform::paint {
@@ -36,6 +39,26 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size, off_t offset)
     return true;
 }
 
+// The folder of FILE, opened without following a link in its place: pictures are written and
+// removed only in the PC's own run folder.
+files::Descriptor openFolderOf(const std::filesystem::path& file, bool make) {
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (make) ::mkdir(folder.c_str(), 0700);
+    return files::Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Reads up to SIZE bytes at AT; false when the file ends first.
+bool readAll(int fd, unsigned char* at, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, at, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path pictureFolder(const std::filesystem::path& runFolder) { return runFolder / "pictures"; }
@@ -47,8 +70,7 @@ std::filesystem::path pictureFile(const std::filesystem::path& runFolder, std::u
 PictureFile::PictureFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 PictureFile::~PictureFile() {
-    std::error_code ec;
-    std::filesystem::remove(file_, ec);
+    if (files::Descriptor folder = openFolderOf(file_, false)) ::unlinkat(folder.get(), file_.filename().c_str(), 0);
 }
 
 bool PictureFile::write(const gdi::Framebuffer& frame) {
@@ -62,30 +84,38 @@ bool PictureFile::write(const gdi::Framebuffer& frame) {
         const COLORREF* row = frame.row(y);
         for (std::size_t x = 0; x < width; ++x, out += 4) putU32(out, row[x]);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path temporary = file_;
-    temporary += ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = writeAll(fd, bytes.data(), bytes.size(), 0);
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), file_.c_str()) != 0) {
-        std::filesystem::remove(temporary, ec);
+    files::Descriptor folder = openFolderOf(file_, true);
+    if (!folder) return false;
+    const std::string name = file_.filename().string(), temporary = name + ".new";
+    files::Descriptor fd(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return false;
+    bool written = writeAll(fd.get(), bytes.data(), bytes.size(), 0);
+    fd.reset();
+    if (!written || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
     }
     return true;
 }
 
 std::optional<gdi::Framebuffer> readPicture(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
+    files::Descriptor folder = openFolderOf(file, false);
+    files::Descriptor in(folder ? ::openat(folder.get(), file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    struct stat st {};
+    if (!in && (errno == ELOOP || errno == ENOTDIR)) {
+        error = file.string() + ": a link, not a window picture";
+        return std::nullopt;
+    }
     if (!in) {
         error = file.string() + ": no such picture";
         return std::nullopt;
     }
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = file.string() + ": not a window picture";
+        return std::nullopt;
+    }
     std::array<unsigned char, kHeader> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) ||
-        std::memcmp(head.data(), kMagic.data(), kMagic.size()) != 0) {
+    if (!readAll(in.get(), head.data(), head.size()) || std::memcmp(head.data(), kMagic.data(), kMagic.size()) != 0) {
         error = file.string() + ": not a window picture";
         return std::nullopt;
     }
@@ -96,7 +126,7 @@ std::optional<gdi::Framebuffer> readPicture(const std::filesystem::path& file, s
         return std::nullopt;
     }
     std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
-    if (!in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()))) {
+    if (!readAll(in.get(), pixels.data(), pixels.size())) {
         error = file.string() + ": picture ends early";
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "start_error.h"
 
 #include "process/programs.h"
+#include "user/link.h"
 #include "win/user.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ int cmdRun(const Invocation& in) {
     attachPc(in.arg(0));
     std::string commandLine = in.arg(1);
     for (std::size_t i = 2; i < in.count(); ++i) commandLine += " " + in.arg(i);
+    // The desktop first: on a PC whose desktop cannot run nothing is started, and the reason is said.
+    platform::user::link::connection();
     platform::process::StartResult started = platform::process::startProgram(commandLine, SW_SHOWNORMAL);
     if (started.code <= 31)
         throw std::runtime_error("cannot start \"" + commandLine + "\": " + startErrorText(started.code, programWord(commandLine)));

@@ -166,7 +166,7 @@ TEST(DesktopService, APeerOfAnotherUserIsRefused) {
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
-        (void)!::write(fd, hello.data(), hello.size());
+        (void)!::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);  // it may be closed already
         char answer[64];
         ::_exit(::read(fd, answer, sizeof answer) > 0 ? 12 : 0);  // an answer: it was let in
     }

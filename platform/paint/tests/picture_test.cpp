@@ -63,4 +63,36 @@ TEST_F(PictureTest, RemovedWithItsOwner) {
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
+// A link in place of the pictures' folder or of a picture leads nowhere: nothing outside is
+// written, read or removed. A picture that is a link is replaced by the picture itself.
+TEST_F(PictureTest, NeverWrittenReadNorRemovedThroughALink) {
+    fs::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "w", std::ios::binary) << "keep";
+    fs::create_directory_symlink(dir / "outside", dir / "linked");
+    fs::create_directories(dir / "pictures");
+    fs::create_symlink(dir / "outside" / "w", dir / "pictures" / "w");
+    struct Case {
+        fs::path file;
+        bool written;  // the link itself replaced by a picture
+    } cases[] = {
+        {dir / "linked" / "w", false},
+        {dir / "pictures" / "w", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        {
+            PictureFile picture(c.file);
+            std::string error;
+            EXPECT_FALSE(readPicture(c.file, error));
+            EXPECT_NE(error.find("a link, not a window picture"), std::string::npos) << error;
+            EXPECT_EQ(picture.write(platform::gdi::Framebuffer(1, 1)), c.written);
+        }
+        std::ifstream kept(dir / "outside" / "w", std::ios::binary);
+        std::string text;
+        kept >> text;
+        EXPECT_EQ(text, "keep");
+        EXPECT_FALSE(fs::exists(dir / "outside" / "w.new"));
+    }
+}
+
 }  // namespace

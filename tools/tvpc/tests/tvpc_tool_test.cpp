@@ -5,15 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::testing::readHostFile;
@@ -259,6 +268,102 @@ TEST_F(PcTool, LinksInPlaceOfThePcsOwnFilesAreRefused) {
         EXPECT_NE(r.errors.find(std::string(c.file) + " is a link or not a plain file"), std::string::npos) << r.errors;
         EXPECT_EQ(r.out.find("Foreign"), std::string::npos) << r.out;
     }
+}
+
+// The desktop's own files are never reached through links: a PC whose run folder, settings or
+// event log is a link to somewhere else starts nothing and says which, and nothing outside is
+// made, changed or removed.
+TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
+    struct Case {
+        const char* file;
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"run", "run PC NOTEPAD.EXE", "PC/run is a link or not a folder"},
+        {"pc.ini", "windows PC", "PC/pc.ini is a link or not a plain file"},
+        {"events.log", "run PC NOTEPAD.EXE", "PC/events.log is a link or not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(dir_ / "PC");
+        fs::remove_all(dir_ / "outside");
+        ASSERT_EQ(pc("init PC").exitCode, 0);
+        fs::create_directories(dir_ / "outside");
+        writeHostFile(dir_ / "outside/keep.txt", "keep");
+        writeHostFile(dir_ / "outside/desktop.sock", "not a socket");
+        fs::copy_file(dir_ / "PC/pc.ini", dir_ / "outside/pc.ini");
+        fs::remove_all(dir_ / "PC" / c.file);
+        const fs::path target = std::string(c.file) == "run" ? dir_ / "outside" : std::string(c.file) == "pc.ini"
+                                                                                  ? dir_ / "outside/pc.ini"
+                                                                                  : dir_ / "outside/keep.txt";
+        fs::create_symlink(target, dir_ / "PC" / c.file);
+
+        Run r = pc(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        std::vector<std::string> outside;
+        for (const auto& entry : fs::directory_iterator(dir_ / "outside")) outside.push_back(entry.path().filename());
+        std::sort(outside.begin(), outside.end());
+        EXPECT_EQ(outside, (std::vector<std::string>{"desktop.sock", "keep.txt", "pc.ini"}));
+        EXPECT_EQ(readHostFile(dir_ / "outside/keep.txt"), "keep");
+        EXPECT_EQ(readHostFile(dir_ / "outside/desktop.sock"), "not a socket");
+        fs::remove(dir_ / "PC" / c.file);  // the PC's programs, if any, end with the test
+    }
+}
+
+// The process serving the desktop of the PC in FOLDER, as its socket tells.
+pid_t desktopService(const fs::path& folder) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, (folder / "run/desktop.sock").c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    bool known = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    ::close(fd);
+    return known ? peer.pid : -1;
+}
+
+// Whether process PID has ended within LIMIT.
+bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return errno == ESRCH;
+    pollfd ended{fd, POLLIN, 0};
+    bool done = ::poll(&ended, 1, static_cast<int>(limit.count())) == 1;
+    ::close(fd);
+    return done;
+}
+
+// A killed desktop leaves no program running unseen: the programs end by themselves with a line
+// in the log, and tvpc says the desktop is not running instead of showing an empty PC; the next
+// program starts a new desktop.
+TEST_F(PcTool, AKilledDesktopEndsItsProgramsAndIsReported) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    Run run = pc("run PC NOTEPAD.EXE");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const pid_t notepad = std::atoi(run.out.c_str());
+    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+    const pid_t service = desktopService(dir_ / "PC");
+    ASSERT_GT(service, 0);
+    ASSERT_EQ(::kill(service, SIGKILL), 0);
+    ASSERT_TRUE(endsWithin(service, std::chrono::seconds(20)));
+    EXPECT_TRUE(endsWithin(notepad, std::chrono::seconds(20))) << "the program runs on without its desktop";
+    const std::string gone = "the desktop of PC " + (dir_ / "PC").string() + " is not running: its service has gone";
+    EXPECT_NE(readHostFile(dir_ / "PC/events.log").find(gone + "; program " + std::to_string(notepad) + " ends\n"),
+              std::string::npos)
+        << readHostFile(dir_ / "PC/events.log");
+
+    for (const char* arguments : {"windows PC", "wait PC --timeout 20", "click PC NOTEPAD 1 --timeout 1", "tray PC"}) {
+        SCOPED_TRACE(arguments);
+        Run r = pc(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.errors.find(gone), std::string::npos) << r.errors;
+        EXPECT_EQ(r.out, "");
+    }
+    ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
+    EXPECT_EQ(pc("close PC NOTEPAD --timeout 20").exitCode, 0);
+    EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
 }
 
 TEST_F(PcTool, ShotToStandardOutput) {
