@@ -69,7 +69,7 @@ Block* mapShared(std::uint64_t value) {
     auto it = h.blocks.find(value);
     if (it != h.blocks.end() && it->second.mapped) return &it->second;
     if (!platform::Pc::hasCurrent()) return nullptr;
-    int fd = ::open(sharedFile(value).c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(sharedFile(value).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info{};
     ::fstat(fd, &info);
@@ -90,7 +90,7 @@ HGLOBAL allocateShared(std::size_t bytes) {
     fs::path file = sharedFile(value);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     bool sized = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;  // a new file reads as zeros
     ::close(fd);
