@@ -50,6 +50,9 @@ row() {  # figure, ours, peer, ratio, goal, direction
         "$(kit_field 'kit compress time / mscompress' 3)" "$(kit_field 'kit compress time / mscompress' 4)" 0.1 max
     memory=$(kit_field 'kit compress peak memory' 2)
     row "kit compress peak memory (MiB)" "$memory" "-" "${memory% MiB}" 64 max
+    memory=$(kit_field 'kit compress peak memory, 100 MB' 2)
+    row "kit compress peak memory, 100 MB input, expanded byte-exact by $(kit_field '100 MB expanded byte-exact by' 2) (MiB)" \
+        "$memory" "-" "${memory% MiB}" 64 max
     row "kit compress size ÷ mscompress" "$(kit_field 'kit compress size / mscompress' 2)" \
         "$(kit_field 'kit compress size / mscompress' 3)" "$(kit_field 'kit compress size / mscompress' 4)" 1 max
     row "kit expand time ÷ cp" "$(kit_field 'kit expand time / cp' 2)" "$(kit_field 'kit expand time / cp' 3)" \

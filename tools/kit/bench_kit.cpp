@@ -1,7 +1,9 @@
 // kit compress and kit expand as a user runs them, beside their peers on the same file in the same
 // run: mscompress for compression, a plain copy for expansion. Each program runs as its own process;
 // its time is the best of a few runs (the machine is shared), its memory the peak resident size.
-// Prints one line per figure, its fields parted by tabs: name, ours, peer, ratio.
+// Prints one line per figure, its fields parted by tabs: name, ours, peer, ratio. Last, a file of
+// 100 MB goes through kit compress once: its memory must stay that of the small file, and libmspack
+// and msexpand must give back every byte of it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "lz/testing/reference_expanders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,6 +28,7 @@ constexpr int kRuns = 3;
 // doubles: more runs find a quiet one for each.
 constexpr int kShortRuns = 15;
 constexpr std::uintmax_t kInputSize = 11'700'000;
+constexpr std::uintmax_t kLargeSize = 100'000'000;
 
 // Program files of this machine, cut to one size, so that every machine measures alike data.
 const char* const kPrograms[] = {"/usr/bin/cmake", "/usr/bin/ctest", "/usr/bin/cpack",
@@ -62,9 +67,9 @@ Cost run(const std::vector<std::string>& argv, const std::function<void()>& prep
     return cost;
 }
 
-void makeInput(const fs::path& file) {
+void makeInput(const fs::path& file, std::uintmax_t size) {
     std::ofstream out(file, std::ios::binary);
-    std::uintmax_t left = kInputSize;
+    std::uintmax_t left = size;
     std::vector<char> buffer(1 << 20);
     while (left > 0) {
         for (const char* program : kPrograms) {
@@ -75,6 +80,28 @@ void makeInput(const fs::path& file) {
             }
         }
     }
+}
+
+std::vector<std::uint8_t> readWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Kit compress of a large file; exits when an expander does not give the file back.
+Cost compressLarge(const std::string& kit, const fs::path& dir) {
+    const fs::path input = dir / "LARGE.BIN", output = dir / "LARGE.BI_";
+    makeInput(input, kLargeSize);
+    const Cost cost = run({kit, "compress", input.string(), output.string()}, [] {}, 1);
+    const std::vector<std::uint8_t> original = readWhole(input), compressed = readWhole(output);
+    fs::remove(input);
+    bool same = platform::lz::testing::expandWithLibmspack(compressed) == original;
+    if (same && platform::lz::testing::haveMsexpand())
+        same = platform::lz::testing::expandWithMsexpand(compressed) == original;
+    if (!same) {
+        std::fprintf(stderr, "bench_kit: %s of %ju bytes does not expand to its input\n", output.c_str(), kLargeSize);
+        std::exit(1);
+    }
+    return cost;
 }
 
 void row(const char* figure, double ours, double peer, const char* unit) {
@@ -90,7 +117,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench-kit-XXXXXX";
     const fs::path dir = mkdtemp(pattern);
     const fs::path input = dir / "PROGRAMS.BIN";
-    makeInput(input);
+    makeInput(input, kInputSize);
 
     const Cost ours = run({kit, "compress", input.string(), (dir / "OURS.BI_").string()});
     // mscompress compresses in place, next to its input.
@@ -108,6 +135,9 @@ int main(int argc, char** argv) {
     row("kit compress size / mscompress", static_cast<double>(fs::file_size(dir / "OURS.BI_")) / 1e6,
         static_cast<double>(fs::file_size(dir / "THEIRS.BIN_")) / 1e6, "MB");
     row("kit expand time / cp", expand.seconds, copy.seconds, "s");
+    const Cost large = compressLarge(kit, dir);
+    std::printf("kit compress peak memory, 100 MB\t%.1f MiB\n", static_cast<double>(large.peakKiB) / 1024.0);
+    std::printf("100 MB expanded byte-exact by\tlibmspack%s\n", platform::lz::testing::haveMsexpand() ? ", msexpand" : "");
     fs::remove_all(dir);
     return 0;
 }

@@ -13,5 +13,7 @@ constexpr UINT kPostMany = WM_USER + 5;
 constexpr UINT kNumbered = WM_USER + 6;
 constexpr UINT kReadShared = WM_USER + 7;
 constexpr UINT kDieWhileAnswering = WM_USER + 8;
+constexpr UINT kPostAndSend = WM_USER + 9;
+constexpr UINT kSentNumbered = WM_USER + 10;
 
 }  // namespace platform::process::testing

@@ -5,6 +5,8 @@
 //   kPostMany  posts kNumbered 0..lParam-1 to the asker
 //   kReadShared returns the length of the text in the shared block lParam
 //   kDieWhileAnswering ends the program without answering
+//   kPostAndSend posts kNumbered 0..lParam-1 to the asker and, after every fifth, sends it
+//              kSentNumbered with the number just posted
 #include "process/testing/test_messages.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -27,6 +29,12 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case kPostMany:
         for (LPARAM i = 0; i < lParam; ++i) PostMessageA(asker, kNumbered, static_cast<WPARAM>(i), 0);
+        return 0;
+    case kPostAndSend:
+        for (LPARAM i = 0; i < lParam; ++i) {
+            PostMessageA(asker, kNumbered, static_cast<WPARAM>(i), 0);
+            if (i % 5 == 4) SendMessageA(asker, kSentNumbered, static_cast<WPARAM>(i), 0);
+        }
         return 0;
     case kReadShared: {
         HGLOBAL block = reinterpret_cast<HGLOBAL>(lParam);

@@ -113,6 +113,25 @@ TEST_F(ProgramsTest, MessagesPostedByAnotherProgramArriveInOrder) {
     EXPECT_EQ(numbers.size(), 200u);
 }
 
+TEST_F(ProgramsTest, SendsOvertakeTheSendersPostsAndEachKeepsItsOrder) {
+    HWND other = start("Mixer", "m");
+    // While this program waits in its send, it answers the other's sends at once; the posts wait
+    // in its queue until it takes them, in the order they were posted.
+    SendMessageA(other, kPostAndSend, reinterpret_cast<WPARAM>(tester), 100);
+    std::vector<WPARAM> sent;
+    for (const MSG& m : log)
+        if (m.message == kSentNumbered) sent.push_back(m.wParam);
+    ASSERT_EQ(sent.size(), 20u);
+    for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], 5 * i + 4);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, kSentNumbered, kSentNumbered, PM_REMOVE)) << "a send left in the queue";
+    std::vector<WPARAM> posted;
+    while (posted.size() < 100 && GetMessageA(&msg, nullptr, kNumbered, kNumbered) > 0) posted.push_back(msg.wParam);
+    ASSERT_EQ(posted.size(), 100u);
+    for (WPARAM i = 0; i < posted.size(); ++i) ASSERT_EQ(posted[i], i);
+    for (const MSG& m : log) EXPECT_NE(m.message, kNumbered) << "a post was handled during the send";
+}
+
 TEST_F(ProgramsTest, ASharedBlockHandedOverInAMessageIsReadableByTheOtherProgram) {
     HWND other = start("Reader", "r");
     HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, 32);
