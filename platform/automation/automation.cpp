@@ -35,16 +35,9 @@ constexpr clock::Tick kPollInterval = 20;
 HWND hwndOf(std::uint64_t handle) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle)); }
 int codePage() { return Pc::current().settings().codePage; }
 
-// No desktop means no windows, unless the desktop was killed: that is said, not shown as an empty PC.
-desktop::Connection* desktopOrNull() {
-    try {
-        return desktop::Connection::running();
-    } catch (const desktop::DesktopGone&) {
-        throw;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+// No desktop means no windows; a desktop that was killed or cannot be reached is said, not shown
+// as an empty PC.
+desktop::Connection* desktopOrNull() { return desktop::Connection::running(); }
 
 std::vector<WindowRecord> topLevelRecords() {
     std::vector<WindowRecord> list;

@@ -51,9 +51,16 @@ private:
 std::filesystem::path receiverQueueFile(const std::filesystem::path& runFolder) { return runFolder / "receiver.card"; }
 
 ReceiverQueue::ReceiverQueue(const std::filesystem::path& file) : file_(file) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The card lives in the PC's run folder: made private when missing, and neither the folder
+    // nor the card is ever reached through a link.
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    ::mkdir(folder.c_str(), 0700);
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    fd_ = opened < 0 ? -1 : ::openat(opened, file.filename().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int failed = errno;
+    if (opened >= 0) ::close(opened);
+    errno = failed;
+    if (fd_ < 0 && (errno == ELOOP || errno == ENOTDIR)) throw failure("a link or not a folder is in its way", file);
     if (fd_ < 0) throw failure("cannot open", file);
     struct stat st {};
     {

@@ -3,12 +3,8 @@
 
 #include "kernel/pc.h"
 
-#include <fstream>
-#include <iostream>
-
 int cmdInput(const Invocation& in) {
     requirePcFolder(in.arg(0));
-    std::ifstream log(platform::Pc(in.arg(0)).inputLog(), std::ios::binary);
-    if (log) std::cout << log.rdbuf();
+    printPcLog(platform::Pc(in.arg(0)).inputLog());
     return 0;
 }

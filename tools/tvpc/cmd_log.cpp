@@ -1,36 +1,10 @@
 #include "commands.h"
 #include "pc_folder.h"
 
-#include "kernel/descriptor.h"
 #include "kernel/pc.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 int cmdLog(const Invocation& in) {
     requirePcFolder(in.arg(0));
-    platform::Pc pc(in.arg(0));
-    const std::string name = pc.eventLog().string();
-    // Not through a link, nor from a pipe: the log shown is the PC's own file and nothing outside it.
-    platform::files::Descriptor log(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    if (!log && errno == ENOENT) return 0;
-    if ((!log && errno == ELOOP) || (log && ::fstat(log.get(), &st) == 0 && !S_ISREG(st.st_mode)))
-        throw std::runtime_error(name + " is a link or not a plain file; the PC's event log is a file of its own");
-    if (!log) throw std::runtime_error(name + ": " + std::strerror(errno));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(log.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw std::runtime_error(name + ": " + std::strerror(errno));
-        if (got == 0) break;
-        std::fwrite(buffer, 1, static_cast<std::size_t>(got), stdout);
-    }
+    printPcLog(platform::Pc(in.arg(0)).eventLog());
     return 0;
 }

@@ -280,8 +280,11 @@ TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
         const char* says;
     } cases[] = {
         {"run", "run PC NOTEPAD.EXE", "PC/run is a link or not a folder"},
+        {"run", "windows PC", "PC/run is a link or not a folder"},
+        {"run", "remote PC TV", "PC/run/receiver.card: a link or not a folder is in its way"},
         {"pc.ini", "windows PC", "PC/pc.ini is a link or not a plain file"},
         {"events.log", "run PC NOTEPAD.EXE", "PC/events.log is a link or not a plain file"},
+        {"input.log", "input PC", "PC/input.log is a link or not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -293,14 +296,14 @@ TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
         writeHostFile(dir_ / "outside/desktop.sock", "not a socket");
         fs::copy_file(dir_ / "PC/pc.ini", dir_ / "outside/pc.ini");
         fs::remove_all(dir_ / "PC" / c.file);
-        const fs::path target = std::string(c.file) == "run" ? dir_ / "outside" : std::string(c.file) == "pc.ini"
-                                                                                  ? dir_ / "outside/pc.ini"
-                                                                                  : dir_ / "outside/keep.txt";
+        const std::string file = c.file;
+        const fs::path target = file == "run" ? dir_ / "outside" : file == "pc.ini" ? dir_ / "outside/pc.ini" : dir_ / "outside/keep.txt";
         fs::create_symlink(target, dir_ / "PC" / c.file);
 
         Run r = pc(c.arguments);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        EXPECT_EQ(r.out.find("keep"), std::string::npos) << r.out;
         std::vector<std::string> outside;
         for (const auto& entry : fs::directory_iterator(dir_ / "outside")) outside.push_back(entry.path().filename());
         std::sort(outside.begin(), outside.end());
