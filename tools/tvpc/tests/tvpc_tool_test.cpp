@@ -369,6 +369,23 @@ TEST_F(PcTool, AKilledDesktopEndsItsProgramsAndIsReported) {
     EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
 }
 
+// An ending desktop removes the files it made and nothing that took their place meanwhile.
+TEST_F(PcTool, AnEndingDesktopRemovesOnlyTheFilesItMade) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
+    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+    const pid_t service = desktopService(dir_ / "PC");
+    ASSERT_GT(service, 0);
+    fs::remove(dir_ / "PC/run/windows.table");
+    writeHostFile(dir_ / "PC/run/windows.table", "keep");
+    EXPECT_EQ(pc("close PC NOTEPAD --timeout 20").exitCode, 0);
+    EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+    ASSERT_TRUE(endsWithin(service, std::chrono::seconds(20)));
+    EXPECT_EQ(readHostFile(dir_ / "PC/run/windows.table"), "keep");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "PC/run/desktop.sock")));
+    EXPECT_FALSE(fs::exists(dir_ / "PC/run/global"));
+}
+
 TEST_F(PcTool, ShotToStandardOutput) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
     Run r = pc("shot PC -");
