@@ -15,5 +15,6 @@ constexpr UINT kReadShared = WM_USER + 7;
 constexpr UINT kDieWhileAnswering = WM_USER + 8;
 constexpr UINT kPostAndSend = WM_USER + 9;
 constexpr UINT kSentNumbered = WM_USER + 10;
+constexpr UINT kAddTrayIcon = WM_USER + 11;
 
 }  // namespace platform::process::testing

@@ -7,9 +7,11 @@
 //   kDieWhileAnswering ends the program without answering
 //   kPostAndSend posts kNumbered 0..lParam-1 to the asker and, after every fifth, sends it
 //              kSentNumbered with the number just posted
+//   kAddTrayIcon puts icon 7 with the tip "test icon" into the taskbar's notification area
 #include "process/testing/test_messages.h"
 #include "win/memory.h"
 #include "win/process.h"
+#include "win/shell.h"
 #include "win/user.h"
 
 #include <cstdlib>
@@ -36,6 +38,15 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (i % 5 == 4) SendMessageA(asker, kSentNumbered, static_cast<WPARAM>(i), 0);
         }
         return 0;
+    case kAddTrayIcon: {
+        NOTIFYICONDATAA icon{};
+        icon.cbSize = sizeof icon;
+        icon.hWnd = window;
+        icon.uID = 7;
+        icon.uFlags = NIF_TIP;
+        std::strcpy(icon.szTip, "test icon");
+        return Shell_NotifyIconA(NIM_ADD, &icon);
+    }
     case kReadShared: {
         HGLOBAL block = reinterpret_cast<HGLOBAL>(lParam);
         const char* text = static_cast<const char*>(GlobalLock(block));

@@ -1,4 +1,5 @@
 // Programs in processes of their own on one PC: starting, messages between them, their end.
+#include "automation/automation.h"
 #include "kernel/testing/test_pc.h"
 #include "process/programs.h"
 #include "process/testing/test_messages.h"
@@ -153,6 +154,20 @@ TEST_F(ProgramsTest, AKilledProgramLosesItsWindowsAndNobodyWaitsOnIt) {
     EXPECT_EQ(SendMessageA(other, kAskBack, reinterpret_cast<WPARAM>(tester), 0), 0);
     std::string events = platform::testing::readHostFile(Pc::current().eventLog());
     EXPECT_NE(events.find("end " + std::to_string(pid) + " killed"), std::string::npos) << events;
+}
+
+TEST_F(ProgramsTest, AKilledProgramsNotificationIconGoesWithIt) {
+    HWND other = start("Iconic", "i");
+    ASSERT_TRUE(SendMessageA(other, kAddTrayIcon, 0, 0));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(other, &pid);
+    std::vector<automation::TrayIcon> icons = automation::trayIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].tip, "test icon");
+    EXPECT_EQ(icons[0].pid, static_cast<std::int64_t>(pid));
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
+    EXPECT_TRUE(automation::trayIcons().empty());
 }
 
 TEST_F(ProgramsTest, ASenderWaitingOnAProgramThatDiesGetsZeroAndGoesOn) {
