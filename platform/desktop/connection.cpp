@@ -10,10 +10,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -152,8 +151,8 @@ std::unique_ptr<Connection> Connection::open(const fs::path& root, Join join) {
     const bool start = join == Join::orStart;
     files::Descriptor run = openRunFolder(root, start);
     if (!run) return nullptr;
-    struct stat socketState {};
-    if (!start && ::fstatat(run.get(), kSocketName, &socketState, AT_SYMLINK_NOFOLLOW) != 0) return nullptr;
+    struct stat socketFile {};
+    if (!start && ::fstatat(run.get(), kSocketName, &socketFile, AT_SYMLINK_NOFOLLOW) != 0) return nullptr;
     FileLock startLock(run.get(), runFolder);
     int fd = connectTo(run.get());
     if (fd < 0) {
