@@ -16,8 +16,9 @@ UINT textFormat(DWORD style) {
     switch (style & SS_TYPEMASK) {
     case SS_CENTER: return DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
     case SS_RIGHT: return DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS;
-    case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP: return DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
+    case SS_SIMPLE: return DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
+    // Its lines as they stand, cut at the right edge.
+    case SS_LEFTNOWORDWRAP: return DT_LEFT | DT_EXPANDTABS;
     default: return DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
     }
 }

@@ -167,6 +167,23 @@ TEST_F(ControlsTest, BorderedCentredStaticDrawsItsTextInside) {
     (void)label;
 }
 
+TEST_F(ControlsTest, ALabelWithoutWrappingShowsEachLineCutAtItsEdge) {
+    // The long first line neither wraps onto the second row nor takes the second line with it.
+    make("Static", SS_LEFTNOWORDWRAP, 60, 40, "WWWWWWWWWWWWWWWW\nI");
+    auto frame = picture();
+    TEXTMETRICA metrics{};
+    HDC dc = GetDC(owner);
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(owner, dc);
+    int nearLeft = 0, further = 0;
+    for (int y = 4 + metrics.tmHeight; y < 4 + 2 * metrics.tmHeight; ++y) {
+        for (int x = 4; x < 16; ++x) nearLeft += frame.pixel(x, y) == RGB(0, 0, 0);
+        for (int x = 24; x < 64; ++x) further += frame.pixel(x, y) == RGB(0, 0, 0);
+    }
+    EXPECT_GT(nearLeft, 3) << "the second line";
+    EXPECT_EQ(further, 0) << "nothing wrapped";
+}
+
 TEST_F(ControlsTest, ALabelLetsThePointerThroughUnlessItNotifies) {
     HWND label = make("Static", SS_LEFT, 80, 20, "label");
     HWND notifying = make("Static", SS_LEFT | SS_NOTIFY, 80, 20, "notifying");
