@@ -65,3 +65,8 @@ echo "== removing the sample kit through its Program Manager item; pictures in $
 echo
 echo "== the remote-control agent in the same PC; pictures in $out/remote"
 "$top/tools/demo_remote.sh" "$build" "$machine" "$out/remote"
+
+echo
+echo "== the PC stays in $machine: to watch it and drive it in a browser, the remote beside its screen, run"
+echo "  $tvpc console $machine"
+echo "  and open the address that it prints (Ctrl+C ends it)"

@@ -18,6 +18,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <cstdio>
@@ -170,6 +171,12 @@ std::optional<Key> namedKey(const std::string& name) {
             key.code = k.code;
             return key;
         }
+    // A chord of a letter or digit key ("Ctrl+C", "Alt+F", "Ctrl+Shift+1"): its key code is the
+    // letter's capital or the digit.
+    if (!key.modifiers.empty() && bare.size() == 1 && std::isalnum(static_cast<unsigned char>(bare[0]))) {
+        key.code = static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(bare[0])));
+        return key;
+    }
     return std::nullopt;
 }
 
@@ -185,7 +192,7 @@ void checkKeys(const std::vector<std::string>& keyList) {
         std::string known;
         for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
         throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
-                              ", each also with Shift+, Ctrl+ and Alt+, and single characters");
+                              ", each also with Shift+, Ctrl+ and Alt+, letters and digits with them, and single characters");
     }
 }
 

@@ -65,8 +65,9 @@ std::string text(const Control& control);
 std::string title(const Window& window);
 // Types on the PC's keyboard, for the focus window of the foreground window: names (Enter,
 // Escape, Tab, Space, Backspace, Delete, Home, End, Left, Right, Up, Down, Alt, Windows, F1 to
-// F24, each also with Shift+, Ctrl+ and Alt+ before it: "Shift+Tab", "Alt+F4") are pressed and
-// released as keys; single characters are typed as such. Any other word is refused, with the
+// F24, each also with Shift+, Ctrl+ and Alt+ before it: "Shift+Tab", "Alt+F4"; letters and digits
+// with one of those before them: "Ctrl+C", "Alt+F") are pressed and released as keys; single
+// characters are typed as such. Any other word is refused, with the
 // names known, before a key is sent.
 void keys(const std::vector<std::string>& keys);
 // The key names that keys() knows, as the user writes them.

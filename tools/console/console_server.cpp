@@ -6,6 +6,7 @@
 #include "input_commands.h"
 #include "kernel/pc.h"
 #include "page_files.h"
+#include "port/receiver_queue.h"
 #include "screen_feed.h"
 #include "screen_updates.h"
 
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -96,7 +98,10 @@ std::string randomToken() {
 }
 
 ConsoleServer::ConsoleServer(ServerOptions options)
-    : options_(std::move(options)), events_(platform::Pc::current().eventLog()) {
+    : options_(std::move(options)),
+      events_(platform::Pc::current().eventLog()),
+      inputs_(platform::Pc::current().inputLog()),
+      input_(platform::port::receiverQueueFile(platform::Pc::current().runFolder())) {
     if (options_.token.empty()) options_.token = randomToken();
     addrinfo hints{};
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
@@ -147,7 +152,9 @@ void ConsoleServer::run() {
     ScreenFeed feed;
     FolderWatch logs;
     logs.add(events_.file().parent_path());
+    if (inputs_.file().parent_path() != events_.file().parent_path()) logs.add(inputs_.file().parent_path());
     updateLog();
+    updateInputLog();
     updateScreen();
     for (;;) {
         std::vector<pollfd> fds{{stop_, POLLIN, 0}, {listener_, POLLIN, 0}, {feed.fd(), POLLIN, 0}, {logs.fd(), POLLIN, 0}};
@@ -158,7 +165,14 @@ void ConsoleServer::run() {
             order.push_back(fd);
             waiting = waiting || !c->streaming;
         }
-        int timeout = waiting ? static_cast<int>(std::chrono::milliseconds(kIdleLimit).count()) : -1;
+        Clock::time_point start = Clock::now();
+        std::optional<Clock::time_point> wake;
+        if (waiting) wake = start + kIdleLimit;
+        if (std::optional<Clock::time_point> held = input_.tick(start); held && (!wake || *held < *wake)) wake = held;
+        int timeout = -1;
+        if (wake)
+            timeout = static_cast<int>(std::max<long long>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*wake - start).count()));
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         if (fds[0].revents & POLLIN) return;
@@ -167,6 +181,7 @@ void ConsoleServer::run() {
         if (fds[3].revents & POLLIN) {
             logs.drain();
             updateLog();
+            updateInputLog();
         }
         for (std::size_t i = 0; i < order.size(); ++i) {
             auto it = clients_.find(order[i]);
@@ -177,16 +192,21 @@ void ConsoleServer::run() {
             if (c.fd >= 0 && !c.out.empty()) send(c);
         }
         Clock::time_point now = Clock::now();
+        bool pagesLeft = false;
         for (auto it = clients_.begin(); it != clients_.end();) {
             Client& c = *it->second;
             bool idle = !c.streaming && c.out.empty() && now - c.lastHeard >= kIdleLimit;
             if (c.fd < 0 || idle || (c.closing && c.out.empty())) {
+                pagesLeft = pagesLeft || c.streaming;
                 if (c.fd >= 0) ::close(c.fd);
                 it = clients_.erase(it);
             } else {
                 ++it;
             }
         }
+        // What the last page held down (mouse buttons, a key of the remote) goes up when it leaves.
+        if (pagesLeft && std::none_of(clients_.begin(), clients_.end(), [](const auto& c) { return c.second->streaming; }))
+            input_.releaseAll();
     }
 }
 
@@ -278,7 +298,7 @@ void ConsoleServer::serve(Client& c, const Request& request) {
             return;
         }
         try {
-            applyInput(request.body);
+            input_.apply(request.body);
             c.out += response(204, {}, {});
         } catch (const BadInput& e) {
             c.out += errorResponse(400, e.what());
@@ -313,6 +333,9 @@ void ConsoleServer::startStream(Client& c) {
     std::string tail;
     for (const std::string& line : logTail_) tail += line + "\n";
     if (!tail.empty()) c.out += event("log", tail.substr(0, tail.size() - 1));
+    tail.clear();
+    for (const std::string& line : inputTail_) tail += line + "\n";
+    if (!tail.empty()) c.out += event("input", tail.substr(0, tail.size() - 1));
 }
 
 void ConsoleServer::broadcast(const std::string& text) {
@@ -329,7 +352,7 @@ void ConsoleServer::broadcast(const std::string& text) {
 }
 
 void ConsoleServer::updateScreen() {
-    platform::gdi::Framebuffer now = platform::automation::screenShot();
+    platform::gdi::Framebuffer now = platform::automation::screenShot(true);
     std::string update = screenUpdate(screen_ ? &*screen_ : nullptr, now);
     screen_ = std::move(now);
     if (!update.empty()) broadcast(event("screen", update));
@@ -360,6 +383,20 @@ void ConsoleServer::updateLog() {
     }
     broadcast(event("log", added));
     if (programsChanged) broadcast(event("programs", programsEvent()));
+}
+
+void ConsoleServer::updateInputLog() {
+    std::vector<std::string> lines = inputs_.newLines();
+    if (lines.empty()) return;
+    std::string added;
+    for (const std::string& line : lines) {
+        inputTail_.push_back(line);
+        if (inputTail_.size() > kLogTail) inputTail_.pop_front();
+    }
+    // A long log read at once goes out as its tail only, as a page opened now would get it.
+    for (std::size_t i = lines.size() > kLogTail ? lines.size() - kLogTail : 0; i < lines.size(); ++i)
+        added += (added.empty() ? "" : "\n") + lines[i];
+    broadcast(event("input", added));
 }
 
 std::string ConsoleServer::programsEvent() const {

@@ -8,6 +8,7 @@
 
 #include "file_follower.h"
 #include "gdi/framebuffer.h"
+#include "input_commands.h"
 
 #include <chrono>
 #include <deque>
@@ -58,6 +59,7 @@ private:
     void broadcast(const std::string& event);
     void updateScreen();
     void updateLog();
+    void updateInputLog();
     std::string programsEvent() const;
     bool authorised(const Request& request) const;
 
@@ -69,6 +71,9 @@ private:
     std::optional<platform::gdi::Framebuffer> screen_;
     FileFollower events_;
     std::deque<std::string> logTail_;
+    FileFollower inputs_;                         // what the PC recorded of the input injected
+    std::deque<std::string> inputTail_;
+    InputCommands input_;
     std::map<long long, std::string> programs_;  // pid -> command line, of the programs running
 };
 

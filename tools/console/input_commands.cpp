@@ -1,7 +1,11 @@
 #include "input_commands.h"
 
 #include "automation/automation.h"
+#include "kernel/pc.h"
+#include "remote_keys.h"
+#include "win/input.h"
 
+#include <sstream>
 #include <vector>
 
 namespace console {
@@ -31,9 +35,32 @@ void keys(const std::vector<std::string>& list) {
     }
 }
 
+// "X Y" of a place on the screen.
+POINT place(std::istringstream& words) {
+    const platform::PcSettings& screen = platform::Pc::current().settings();
+    long x = -1, y = -1;
+    if (!(words >> x >> y) || x < 0 || y < 0 || x >= screen.screenWidth || y >= screen.screenHeight)
+        throw BadInput("a place on the screen is wanted: X from 0 to " + std::to_string(screen.screenWidth - 1) +
+                       ", Y from 0 to " + std::to_string(screen.screenHeight - 1));
+    return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
+struct Button {
+    const char* name;
+    DWORD down, up;
+};
+const Button kButtons[] = {{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                           {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+                           {"middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
+
+void noMoreWords(std::istringstream& words, const char* after) {
+    std::string extra;
+    if (words >> extra) throw BadInput("\"" + extra.substr(0, 32) + "\" after " + after);
+}
+
 }  // namespace
 
-void applyInput(const std::string& command) {
+void InputCommands::apply(const std::string& command, Clock::time_point now) {
     std::size_t blank = command.find(' ');
     std::string verb = command.substr(0, blank);
     std::string rest = blank == std::string::npos ? std::string() : command.substr(blank + 1);
@@ -45,9 +72,59 @@ void applyInput(const std::string& command) {
         if (rest.empty() || rest.size() > kMaxTypedText)
             throw BadInput("text wants 1 to " + std::to_string(kMaxTypedText) + " bytes");
         keys(characters(rest));
+    } else if (verb == "move" || verb == "down" || verb == "up") {
+        mouse(verb, rest);
+    } else if (verb == "remote") {
+        remote(rest, now);
     } else {
         throw BadInput("unknown input \"" + verb.substr(0, 32) + "\"");
     }
+}
+
+// The pointer goes to the place, then the button (if any) goes down or up there.
+void InputCommands::mouse(const std::string& verb, const std::string& rest) {
+    std::istringstream words(rest);
+    POINT at = place(words);
+    const Button* button = nullptr;
+    if (verb != "move") {
+        std::string name;
+        words >> name;
+        for (const Button& b : kButtons)
+            if (name == b.name) button = &b;
+        if (!button) throw BadInput("the button is left, right or middle");
+    }
+    noMoreWords(words, "the place");
+    if (!SetCursorPos(at.x, at.y)) throw std::runtime_error("the PC has no desktop");
+    if (!button) return;
+    if (verb == "down") {
+        mouse_event(button->down, 0, 0, 0, 0);
+        heldButtons_ |= button->down;
+    } else {
+        mouse_event(button->up, 0, 0, 0, 0);
+        heldButtons_ &= ~button->down;
+    }
+}
+
+void InputCommands::remote(const std::string& rest, Clock::time_point now) {
+    std::istringstream words(rest);
+    std::string way, name;
+    words >> way >> name;
+    if (way != "down" && way != "up") throw BadInput("remote wants down or up and a key");
+    std::optional<std::uint8_t> code = remoteKeyCode(name);
+    if (!code) throw BadInput("the remote has no key \"" + name.substr(0, 32) + "\"");
+    noMoreWords(words, "the remote's key");
+    if (way == "up") {
+        remote_.release(*code);
+        return;
+    }
+    remote_.hold(*code, now);
+}
+
+void InputCommands::releaseAll() {
+    remote_.releaseAll();
+    for (const Button& b : kButtons)
+        if (heldButtons_ & b.down) mouse_event(b.up, 0, 0, 0, 0);
+    heldButtons_ = 0;
 }
 
 }  // namespace console

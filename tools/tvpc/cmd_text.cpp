@@ -14,6 +14,8 @@ int cmdText(const Invocation& in) {
     }
     std::printf("%s\n", automation::title(window).c_str());
     for (const automation::Control& c : window.controls)
-        std::printf("%6d %-8s \"%s\"\n", c.id, c.record.className.c_str(), automation::text(c).c_str());
+        std::printf("%6d %-8s \"%s\"  %d,%d-%d,%d\n", c.id, c.record.className.c_str(), automation::text(c).c_str(),
+                    static_cast<int>(c.record.left), static_cast<int>(c.record.top), static_cast<int>(c.record.right),
+                    static_cast<int>(c.record.bottom));
     return 0;
 }

@@ -11,8 +11,9 @@ int cmdTray(const Invocation& in) {
     attachPc(in.arg(0));
     if (in.count() == 1) {
         for (const automation::TrayIcon& t : automation::trayIcons())
-            std::printf("%s  id %u  pid %lld  image %s  tip \"%s\"\n", automation::handleText(t.owner).c_str(), t.id,
-                        static_cast<long long>(t.pid), t.image.c_str(), t.tip.c_str());
+            std::printf("%s  id %u  pid %lld  image %s  tip \"%s\"  at %d,%d-%d,%d\n", automation::handleText(t.owner).c_str(),
+                        t.id, static_cast<long long>(t.pid), t.image.c_str(), t.tip.c_str(), static_cast<int>(t.place.left),
+                        static_cast<int>(t.place.top), static_cast<int>(t.place.right), static_cast<int>(t.place.bottom));
         return 0;
     }
     const std::string& action = in.arg(3);

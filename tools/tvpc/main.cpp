@@ -89,7 +89,7 @@ const Command kCommands[] = {
      "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
      "Prints the text of the control ID of the window; without ID, the window's title and then every "
-     "control's identifier, class and text.",
+     "control's identifier, class, text and rectangle on the screen (left,top-right,bottom).",
      {kWindowTimeout},
      {},
      "tvpc text pc1 EXECPATH"},
@@ -101,7 +101,7 @@ const Command kCommands[] = {
      {},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
               "Left, Right, Up, Down, Alt, Windows, F1 to F24, each also with Shift+, Ctrl+ and Alt+ before it "
-              "(Shift+Tab, Alt+F4); or a single character"}},
+              "(Shift+Tab, Alt+F4), as are letters and digits (Ctrl+C, Alt+F); or a single character"}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
      "Closes the window as its system menu's Close does.",
@@ -133,7 +133,8 @@ const Command kCommands[] = {
      "tvpc input pc1"},
     {"tray", cmdTray, "DIR [OWNER] [ID] [ACTION]", "list the notification icons, or click one",
      "Without more arguments, lists the icons of the taskbar's notification area, left to right: the window "
-     "told of their clicks, their identifier, the program that put them there, their image and their tip. "
+     "told of their clicks, their identifier, the program that put them there, their image, their tip and "
+     "their place on the screen. "
      "With OWNER, ID and ACTION, clicks the icon ID of that window with the mouse as a user does; the window "
      "gets the icon's callback message with the mouse messages as lParam.",
      {},

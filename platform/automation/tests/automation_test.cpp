@@ -5,6 +5,9 @@
 #include "gdi/png.h"
 #include "kernel/pc.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,37 @@ TEST_F(AutomationTest, AltF4ClosesTheForegroundWindow) {
     automation::keys({"Alt+F4"});
     pump();
     EXPECT_FALSE(IsWindow(owner)) << "with the dialog gone, the owner had the keyboard";
+}
+
+TEST_F(AutomationTest, LettersAndDigitsArePressedAsChordsWithTheirModifiers) {
+    struct Case {
+        const char* name;
+        const char* keysSeen;  // the key codes that go down and up, in order
+    };
+    const Case cases[] = {
+        {"Ctrl+c", "down 0x11 down 0x43 up 0x43 up 0x11"},
+        {"alt+F", "down 0x12 down 0x46 up 0x46 up 0x12"},
+        {"Ctrl+Shift+1", "down 0x11 down 0x10 down 0x31 up 0x31 up 0x10 up 0x11"},
+        {"Ctrl+Escape", "down 0x11 down 0x1B up 0x1B up 0x11"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(platform::Pc::current().inputLog());
+        automation::keys({c.name});
+        std::ifstream log(platform::Pc::current().inputLog());
+        std::string line, seen;
+        while (std::getline(log, line)) {
+            std::size_t key = line.find("key    ");
+            if (key == std::string::npos) continue;
+            std::istringstream words(line.substr(key + 7));
+            std::string way, vk, code;
+            words >> way >> vk >> code;
+            seen += (seen.empty() ? "" : " ") + way + " " + code;
+        }
+        EXPECT_EQ(seen, c.keysSeen) << c.name;
+    }
+    // Only one letter or digit makes a chord; alone, a letter is a character typed.
+    for (const char* wrong : {"Ctrl+cc", "Ctrl+-", "Ctrl+\xea\xb0\x80", "Ctrl+"})
+        EXPECT_THROW(automation::keys({wrong}), automation::AutomationError) << wrong;
 }
 
 TEST_F(AutomationTest, CloseActsAsTheSystemMenuAndMissingThingsAreNamed) {

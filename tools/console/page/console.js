@@ -28,8 +28,9 @@ function drawUpdate(update) {
   });
 }
 
-function showLog(lines) {
-  const log = document.getElementById("log");
+// Lines added to a log panel; it follows the end unless the user has scrolled back.
+function showLines(id, lines) {
+  const log = document.getElementById(id);
   const atEnd = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
   log.textContent += lines + "\n";
   if (log.textContent.length > 200000) log.textContent = log.textContent.slice(-100000);
@@ -49,32 +50,67 @@ const events = new EventSource("events");
 events.addEventListener("open", () => { state.textContent = "live"; });
 events.addEventListener("error", () => { state.textContent = "disconnected, trying again…"; });
 events.addEventListener("screen", (e) => drawUpdate(JSON.parse(e.data)));
-events.addEventListener("log", (e) => showLog(e.data));
+events.addEventListener("log", (e) => showLines("log", e.data));
+events.addEventListener("input", (e) => showLines("input", e.data));
 events.addEventListener("programs", (e) => showPrograms(JSON.parse(e.data)));
 
 // Input goes out one request at a time, so that the PC gets it in the user's order.
 let sending = Promise.resolve();
-function sendInput(command) {
-  const sent = document.getElementById("sent");
-  sent.textContent += command + "\n";
-  sent.scrollTop = sent.scrollHeight;
-  sending = sending.then(() => fetch("input", { method: "POST", body: command })
-    .then((r) => { if (!r.ok) return r.text().then((t) => { sent.textContent += "  refused: " + t; }); })
-    .catch(() => {}));
+function post(command) {
+  return fetch("input", { method: "POST", body: command })
+    .then((r) => { if (!r.ok) return r.text().then((t) => showLines("sent", "  refused: " + t.trim())); })
+    .catch(() => {});
+}
+function sendInput(command, shown = true) {
+  if (shown) showLines("sent", command);
+  sending = sending.then(() => post(command));
 }
 
 // Keys by the names the PC knows; characters go as text.
 const keyNames = {
   Enter: "Enter", Escape: "Escape", Tab: "Tab", Backspace: "Backspace", Delete: "Delete", Home: "Home",
   End: "End", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down", " ": "Space",
+  Meta: "Windows", OS: "Windows",
 };
 for (let n = 1; n <= 24; ++n) keyNames["F" + n] = "F" + n;
 
 function focusKeyboard() {
   keyboard.focus({ preventScroll: true });
 }
-canvas.addEventListener("mousedown", focusKeyboard);
 canvas.addEventListener("focus", focusKeyboard);
+
+// The pointer on the screen image, in the PC's screen pixels.
+function screenPoint(e) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor((e.clientX - box.left) * canvas.width / box.width);
+  const y = Math.floor((e.clientY - box.top) * canvas.height / box.height);
+  return Math.min(Math.max(x, 0), canvas.width - 1) + " " + Math.min(Math.max(y, 0), canvas.height - 1);
+}
+const buttonNames = ["left", "middle", "right"];
+let held = 0;  // buttons pressed on the screen image and not yet released
+
+// Moves go out one at a time, the latest only: a fast mouse must not queue up a trail behind it.
+let pendingMove = null;
+function sendMove(command) {
+  const first = pendingMove === null;
+  pendingMove = command;
+  if (first) sending = sending.then(() => { const m = pendingMove; pendingMove = null; return post(m); });
+}
+
+canvas.addEventListener("mousedown", (e) => {
+  e.preventDefault();
+  focusKeyboard();
+  if (!buttonNames[e.button]) return;
+  held |= 1 << e.button;
+  sendInput("down " + screenPoint(e) + " " + buttonNames[e.button]);
+});
+window.addEventListener("mouseup", (e) => {
+  if (!(held & (1 << e.button))) return;
+  held &= ~(1 << e.button);
+  sendInput("up " + screenPoint(e) + " " + buttonNames[e.button]);
+});
+canvas.addEventListener("mousemove", (e) => sendMove("move " + screenPoint(e)));
+canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 keyboard.addEventListener("focus", () => canvas.parentElement.classList.add("focused"));
 keyboard.addEventListener("blur", () => canvas.parentElement.classList.remove("focused"));
 
@@ -87,10 +123,12 @@ keyboard.addEventListener("keydown", (e) => {
     sendInput("text " + e.key);
     return;
   }
-  if (!name && !(e.key.length === 1 && (e.ctrlKey || e.altKey))) return;
+  // With Ctrl or Alt, a letter or digit key makes a chord of that key, whatever character it shows.
+  const chord = (e.ctrlKey || e.altKey) && /^(Key[A-Z]|Digit[0-9])$/.test(e.code) ? e.code.slice(-1) : null;
+  if (!name && !chord) return;
   e.preventDefault();
-  let key = name || e.key.toUpperCase();
-  if (e.shiftKey && name) key = "Shift+" + key;
+  let key = name || chord;
+  if (e.shiftKey) key = "Shift+" + key;
   if (e.ctrlKey) key = "Ctrl+" + key;
   if (e.altKey) key = "Alt+" + key;
   sendInput("key " + key);
@@ -106,3 +144,68 @@ keyboard.addEventListener("input", (e) => {
   if (e.inputType === "insertText" && e.data) sendInput("text " + e.data);
   keyboard.value = "";
 });
+
+// The remote: a key pressed with the mouse is held on the PC's receiver card until the mouse lets
+// go. The page says every so often that it still holds it; a page that is gone says nothing, and
+// the console lets the key go by itself.
+const remoteRows = [
+  [["tv", "TV", "media"], ["vcd", "VCD", "media"], ["internet", "Net", "media"], ["close", "Close", "power"]],
+  [["1"], ["2"], ["3"]], [["4"], ["5"], ["6"]], [["7"], ["8"], ["9"]],
+  [["select", "Select"], ["0"], ["enter", "Enter"]],
+  "gap", [null, ["up", "▲"], null], [["left", "◀"], ["space", "Space"], ["right", "▶"]], [null, ["down", "▼"], null],
+  "gap", [["windows", "Win"], ["switch", "Switch"], ["alt", "Alt"], ["tab", "Tab"]],
+  "gap", [null, ["pad-up", "↑"], null], [["pad-left", "←"], ["mouse", "Mouse"], ["pad-right", "→"]],
+  [["lclick", "L"], ["pad-down", "↓"], ["rclick", "R"]],
+  "gap", [["f16", "F16"], ["f17", "F17"], ["f18", "F18"]], [["f19", "F19"], ["f21", "F21"]],
+];
+const remoteRenewal = 300;  // milliseconds; the console lets a key go a second after the last word
+let remoteHeld = null;      // { name, button, timer }
+
+function releaseRemote() {
+  if (!remoteHeld) return;
+  clearInterval(remoteHeld.timer);
+  remoteHeld.button.classList.remove("held");
+  sendInput("remote up " + remoteHeld.name);
+  remoteHeld = null;
+}
+function holdRemote(name, button) {
+  releaseRemote();
+  button.classList.add("held");
+  sendInput("remote down " + name);
+  remoteHeld = { name, button, timer: setInterval(() => sendInput("remote down " + name, false), remoteRenewal) };
+}
+
+const remote = document.getElementById("remote");
+let nextGap = false;
+for (const row of remoteRows) {
+  if (row === "gap") { nextGap = true; continue; }
+  const line = document.createElement("div");
+  line.className = nextGap ? "row gap" : "row";
+  nextGap = false;
+  for (const key of row) {
+    if (!key) {
+      line.appendChild(Object.assign(document.createElement("span"), { className: "blank" }));
+      continue;
+    }
+    const [name, label = name, kind = ""] = key;
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = label;
+    button.dataset.key = name;
+    button.title = name;
+    if (kind) button.classList.add(kind);
+    if (label.length > 4) button.classList.add("wide");
+    button.addEventListener("pointerdown", (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      holdRemote(name, button);
+    });
+    for (const end of ["pointerup", "pointercancel", "lostpointercapture"])
+      button.addEventListener(end, () => { if (remoteHeld && remoteHeld.button === button) releaseRemote(); });
+    line.appendChild(button);
+  }
+  remote.appendChild(line);
+}
+window.addEventListener("blur", releaseRemote);
+window.addEventListener("pagehide", releaseRemote);

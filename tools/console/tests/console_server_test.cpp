@@ -127,6 +127,60 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
     EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
 }
 
+TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
+    struct Case {
+        const char* command;
+        int status;
+    };
+    const Case cases[] = {
+        {"move 0 0", 204},
+        {"move 639 479", 204},
+        {"move 640 10", 400},
+        {"move 10 480", 400},
+        {"move -1 5", 400},
+        {"move 5", 400},
+        {"move 1 2 3", 400},
+        {"move 0x10 5", 400},
+        {"down 150 150 left", 204},
+        {"up 150 150 left", 204},
+        {"down 150 150 thumb", 400},
+        {"up 150 150", 400},
+        {"down 150 150 right extra", 400},
+        {"remote down tv", 204},
+        {"remote down TV", 204},
+        {"remote up tv", 204},
+        {"remote down power", 400},
+        {"remote tv", 400},
+        {"remote down", 400},
+        {"remote down 5 6", 400},
+        {"key Ctrl+C", 204},
+        {"key Ctrl+Shift", 400},
+    };
+    for (const Case& c : cases) {
+        std::string body = c.command;
+        Client::Response r = get("POST /input HTTP/1.1\r\nCookie: tvpc_console=sesame\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_EQ(r.status, c.status) << c.command << ": " << r.body;
+    }
+}
+
+TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
+    {
+        Client stream(server->port());
+        EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(stream.readUntil("event: programs"));
+        Client::Response down = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: 17\r\n\r\ndown 150 150 left");
+        EXPECT_EQ(down.status, 204) << down.body;
+    }
+    // The page has gone before this request came: its leaving is seen first.
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
+    std::ifstream log(platform::Pc::current().inputLog());
+    std::string line, buttons;
+    while (std::getline(log, line))
+        if (std::size_t at = line.find("mouse  flags "); at != std::string::npos) buttons += line.substr(at + 13, 6) + " ";
+    EXPECT_EQ(buttons, "0x0002 0x0004 ") << "the left button down, then up";
+}
+
 TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
     Client stream(server->port());
     EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));

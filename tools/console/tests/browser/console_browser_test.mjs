@@ -1,11 +1,15 @@
 // The console in a real browser (Debian's chromium, driven by playwright-core): the setup
-// program's screen on the page matches tvpc shot pixel for pixel, keys and Korean text typed on
-// the page reach its edit control, Enter on the page moves it on to the copy dialog, and a
-// request without the token is refused. Every wait has a time limit.
+// program's screen on the page, with the taskbar and the pointer, matches tvpc shot pixel for
+// pixel; keys and Korean text typed on the page reach its edit control; a click on the OK button
+// of the screen image moves setup on to the copy dialog, and the input panel shows the click as
+// the PC recorded it. In a second PC with the remote-control agent, the remote's keys pressed on
+// the page start the player and reach it, and a double-click on the agent's notification icon on
+// the screen image shows its window. A request without the token is refused. Every wait has a
+// time limit.
 // Arguments: tvpc, the build folder, the source folder, the picture of the page to write.
 import { chromium } from "playwright-core";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -13,6 +17,7 @@ import { createInterface } from "node:readline";
 const [tvpc, build, source, picture] = process.argv.slice(2);
 const dir = mkdtempSync(join(tmpdir(), "console-test-"));
 const pc = join(dir, "pc");
+const agentPc = join(dir, "agent-pc");
 const started = [];
 let browser = null;
 
@@ -30,17 +35,17 @@ async function until(page, what, check, limit = 20000) {
     const seen = await page.evaluate(() => Number(document.getElementById("screen").dataset.updates));
     const value = await check();
     if (value) return value;
-    if (Date.now() > end) fail("gave up waiting for " + what);
+    if (Date.now() > end) fail("gave up waiting for " + what + "; sent: " + await page.evaluate(() => document.getElementById("sent").textContent));
     await page.waitForFunction((n) => Number(document.getElementById("screen").dataset.updates) > n, seen,
                                { timeout: 1000 }).catch(() => {});
   }
 }
 
-// The programs of the PC that its event log shows started and not ended (setup starts others).
-function stillRunning() {
+// The programs of the PC in FOLDER that its event log shows started and not ended (setup starts others).
+function stillRunning(folder) {
   const running = new Set();
   let log = "";
-  try { log = readFileSync(join(pc, "events.log"), "latin1"); } catch {}
+  try { log = readFileSync(join(folder, "events.log"), "latin1"); } catch {}
   for (const line of log.split("\n")) {
     const [verb, pid] = line.split(" ");
     if (verb === "start") running.add(Number(pid));
@@ -55,46 +60,81 @@ function editOf(listing) {
   return line.trim().split(/\s+/)[0];
 }
 
+// The middle of the rectangle "L,T-R,B" that ends LINE, in the PC's screen pixels.
+function middleOf(line) {
+  const m = /(-?\d+),(-?\d+)-(-?\d+),(-?\d+)\s*$/.exec(line || "");
+  if (!m) fail("no rectangle in: " + line);
+  const [l, t, r, b] = m.slice(1).map(Number);
+  return { x: Math.floor((l + r) / 2), y: Math.floor((t + b) / 2) };
+}
+
+// Where the PC's screen pixel AT lies on the page.
+async function onPage(page, at) {
+  const box = await page.locator("#screen").boundingBox();
+  const [width, height] = await page.evaluate(() => {
+    const screen = document.getElementById("screen");
+    return [screen.width, screen.height];
+  });
+  return { x: box.x + (at.x + 0.5) * box.width / width, y: box.y + (at.y + 0.5) * box.height / height };
+}
+
+// Whether the page's screen shows the pixels that tvpc shot (with the pointer) takes of FOLDER's PC.
+async function showsTheShot(page, folder) {
+  const shot = execFileSync(tvpc, ["shot", folder, "-", "--pointer"], { timeout: 30000 }).toString("base64");
+  return page.evaluate(async (png) => {
+    const screen = document.getElementById("screen");
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    if (bitmap.width !== screen.width || bitmap.height !== screen.height) return false;
+    const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    other.drawImage(bitmap, 0, 0);
+    const a = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const b = screen.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data;
+    return a.every((v, i) => v === b[i]);
+  }, shot);
+}
+
+// Starts the console of the PC in FOLDER and opens its page, ready once it shows the screen.
+async function openConsole(folder) {
+  const server = spawn(tvpc, ["console", folder], { stdio: ["ignore", "pipe", "inherit"] });
+  started.push(server.pid);
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("tvpc console printed no address")), 20000);
+    createInterface({ input: server.stdout }).once("line", (line) => { clearTimeout(timer); resolve(line); });
+  });
+  if (!browser) {
+    const executable = ["/usr/lib/chromium/chromium", "/usr/bin/chromium"].find(existsSync);
+    browser = await chromium.launch({ executablePath: executable, args: ["--no-sandbox"], timeout: 30000 });
+  }
+  const page = await browser.newPage({ viewport: { width: 1240, height: 700 } });
+  page.setDefaultTimeout(20000);
+  await page.goto(url);
+  await page.waitForFunction(() => Number(document.getElementById("screen").dataset.updates) >= 1);
+  return { url, page };
+}
+
+// Presses the remote's key NAME on the page with the mouse and lets it go.
+async function pressRemote(page, name) {
+  const box = await page.locator(`#remote button[data-key="${name}"]`).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
 async function main() {
   run(tvpc, ["init", pc]);
   run("bash", [join(source, "samples/kit/stage.sh"), build, pc]);
   started.push(Number(run(tvpc, ["run", pc, "C:\\_SETUP.EXE A:"]).trim()));
   const edit = editOf(run(tvpc, ["text", pc, "EXECPATH", "--timeout", "30"]));
 
-  const server = spawn(tvpc, ["console", pc], { stdio: ["ignore", "pipe", "inherit"] });
-  started.push(server.pid);
-  const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("tvpc console printed no address")), 20000);
-    createInterface({ input: server.stdout }).once("line", (line) => { clearTimeout(timer); resolve(line); });
-  });
-
+  const { url, page } = await openConsole(pc);
   const bare = url.replace(/\?token=.*/, "");
   const refused = await fetch(bare);
   if (refused.status !== 403) fail("a request without the token got " + refused.status);
   if ((await fetch(bare + "events")).status !== 403) fail("the event stream without the token was served");
 
-  const executable = ["/usr/lib/chromium/chromium", "/usr/bin/chromium"].find(existsSync);
-  browser = await chromium.launch({ executablePath: executable, args: ["--no-sandbox"], timeout: 30000 });
-  const page = await browser.newPage({ viewport: { width: 1100, height: 560 } });
-  page.setDefaultTimeout(20000);
-  await page.goto(url);
-  await page.waitForFunction(() => Number(document.getElementById("screen").dataset.updates) >= 1);
-
   // The page's screen against tvpc shot: the same pixels, once both show the same moment.
-  await until(page, "the page to show what tvpc shot shows", async () => {
-    const shot = execFileSync(tvpc, ["shot", pc, "-"], { timeout: 30000 }).toString("base64");
-    return page.evaluate(async (png) => {
-      const screen = document.getElementById("screen");
-      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-      if (bitmap.width !== screen.width || bitmap.height !== screen.height) return false;
-      const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
-      other.drawImage(bitmap, 0, 0);
-      const a = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      const b = screen.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data;
-      return a.every((v, i) => v === b[i]);
-    }, shot);
-  });
+  await until(page, "the page to show what tvpc shot shows", () => showsTheShot(page, pc));
 
   // Keys typed on the page reach the focus control of the PC's active window.
   await page.focus("#keyboard");
@@ -105,11 +145,41 @@ async function main() {
     () => run(tvpc, ["text", pc, "EXECPATH", edit]).trim().endsWith("X9가"));
   await page.waitForFunction(() => document.getElementById("sent").textContent.includes("text 가"));
 
-  await page.screenshot({ path: picture });
-
-  await page.keyboard.press("Enter");
+  // A click on the OK button of the screen image: setup goes on to copying, and the input panel
+  // shows the button going down and up there, as the PC recorded it.
+  const ok = middleOf(run(tvpc, ["text", pc, "EXECPATH"]).split("\n").find((l) => /^\s*1 Button /.test(l)));
+  const okOnPage = await onPage(page, ok);
+  await page.mouse.click(okOnPage.x, okOnPage.y);
   run(tvpc, ["text", pc, "FILECOPY", "--timeout", "30"]);
+  await page.waitForFunction((at) => {
+    const recorded = document.getElementById("input").textContent;
+    return ["0x0002", "0x0004"].every((flags) => recorded.includes("mouse  flags " + flags + " dx 0 dy 0 data 0 extra 0 -> (" + at + ")"));
+  }, ok.x + ", " + ok.y);
   await page.waitForFunction(() => document.getElementById("log").textContent.includes("start "));
+  await page.close();
+
+  // A second PC with the remote-control agent: the page's remote starts the player and reaches it.
+  run(tvpc, ["init", agentPc]);
+  copyFileSync(join(build, "agent/rcagent"), join(agentPc, "c/WINDOWS/RCAGENT.EXE"));
+  started.push(Number(run(tvpc, ["run", agentPc, "C:\\WINDOWS\\RCAGENT.EXE"]).trim()));
+  run(tvpc, ["text", agentPc, "GLENTA", "--timeout", "30"]);
+  const remote = (await openConsole(agentPc)).page;
+  await pressRemote(remote, "tv");
+  run(tvpc, ["text", agentPc, "ATI VIDEO PLAYER", "--timeout", "30"]);
+  await pressRemote(remote, "3");
+  await until(remote, "the player to list the remote's 3",
+    () => run(tvpc, ["text", agentPc, "ATI VIDEO PLAYER"]).includes("digit 3"));
+
+  // A double-click on the agent's icon on the screen image reaches it as the shell's callback:
+  // the agent shows its window.
+  const icon = middleOf(run(tvpc, ["tray", agentPc]).split("\n")[0]);
+  const iconOnPage = await onPage(remote, icon);
+  await remote.mouse.dblclick(iconOnPage.x, iconOnPage.y);
+  await until(remote, "the agent's window to show",
+    () => run(tvpc, ["windows", agentPc]).split("\n").some((l) => /\bGLENTA\b/.test(l) && /\bvisible\b/.test(l)));
+  await remote.mouse.move(iconOnPage.x - 150, iconOnPage.y - 100);
+  await until(remote, "the page to show the agent's window", () => showsTheShot(remote, agentPc));
+  await remote.screenshot({ path: picture });
 }
 
 let status = 0;
@@ -124,11 +194,13 @@ try {
   if (browser) await browser.close().catch(() => {});
   // Setup may start a program (its Read Me in Notepad) while the others are being ended: end
   // what runs until nothing does.
-  for (let round = 0; round < 10; ++round) {
-    for (const pid of started.concat(stillRunning())) {
-      try { process.kill(pid, "SIGKILL"); } catch {}
+  for (const folder of [pc, agentPc].filter((f) => existsSync(join(f, "pc.ini")))) {
+    for (let round = 0; round < 10; ++round) {
+      for (const pid of started.concat(stillRunning(folder))) {
+        try { process.kill(pid, "SIGKILL"); } catch {}
+      }
+      try { run(tvpc, ["wait", folder, "--timeout", "2"]); break; } catch {}
     }
-    try { run(tvpc, ["wait", pc, "--timeout", "2"]); break; } catch {}
   }
   rmSync(dir, { recursive: true, force: true });
 }
