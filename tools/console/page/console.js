@@ -148,15 +148,16 @@ keyboard.addEventListener("input", (e) => {
 // The remote: a key pressed with the mouse is held on the PC's receiver card until the mouse lets
 // go. The page says every so often that it still holds it; a page that is gone says nothing, and
 // the console lets the key go by itself.
+// Laid out as the remote itself: rows of three keys, the arrows round Enter, the pointer pad.
 const remoteRows = [
-  [["tv", "TV", "media"], ["vcd", "VCD", "media"], ["internet", "Net", "media"], ["close", "Close", "power"]],
-  [["1"], ["2"], ["3"]], [["4"], ["5"], ["6"]], [["7"], ["8"], ["9"]],
-  [["select", "Select"], ["0"], ["enter", "Enter"]],
-  "gap", [null, ["up", "▲"], null], [["left", "◀"], ["space", "Space"], ["right", "▶"]], [null, ["down", "▼"], null],
-  "gap", [["windows", "Win"], ["switch", "Switch"], ["alt", "Alt"], ["tab", "Tab"]],
-  "gap", [null, ["pad-up", "↑"], null], [["pad-left", "←"], ["mouse", "Mouse"], ["pad-right", "→"]],
-  [["lclick", "L"], ["pad-down", "↓"], ["rclick", "R"]],
-  "gap", [["f16", "F16"], ["f17", "F17"], ["f18", "F18"]], [["f19", "F19"], ["f21", "F21"]],
+  [["tv", "TV", "green"], ["vcd", "VCD", "blue"], ["close", "CLOSE", "red"]],
+  [["windows", "WIN"], ["internet", "NET"], ["mouse", "MOUSE", "yellow"]],
+  "gap", [["1"], ["2"], ["3"]], [["4"], ["5"], ["6"]], [["7"], ["8"], ["9"]], [["select", "SEL"], ["0"], ["f16", "F16"]],
+  "gap", [["f17", "F17"], ["f18", "F18"], ["f19", "F19"]], [["lclick", "L"], ["f21", "F21"], ["rclick", "R"]],
+  { ring: "arrows", keys: [null, ["up", "▲"], null, ["left", "◀"], ["enter", "ENT", "centre"], ["right", "▶"], null, ["down", "▼"], null] },
+  [["tab", "TAB"], ["space", "SPACE"], ["alt", "ALT"]],
+  [["switch", "SWITCH", "long"]],
+  { ring: "pad", keys: [null, ["pad-up", "▲"], null, ["pad-left", "◀"], null, ["pad-right", "▶"], null, ["pad-down", "▼"], null] },
 ];
 const remoteRenewal = 300;  // milliseconds; the console lets a key go a second after the last word
 let remoteHeld = null;      // { name, button, timer }
@@ -175,36 +176,35 @@ function holdRemote(name, button) {
   remoteHeld = { name, button, timer: setInterval(() => sendInput("remote down " + name, false), remoteRenewal) };
 }
 
+function remoteKey(key) {
+  if (!key) return Object.assign(document.createElement("span"), { className: "blank" });
+  const [name, label = name, kind = ""] = key;
+  const button = document.createElement("button");
+  button.type = "button";
+  button.textContent = label;
+  button.dataset.key = name;
+  button.title = name;
+  if (kind) button.classList.add(kind);
+  button.addEventListener("pointerdown", (e) => {
+    if (e.button !== 0) return;
+    e.preventDefault();
+    button.setPointerCapture(e.pointerId);
+    holdRemote(name, button);
+  });
+  for (const end of ["pointerup", "pointercancel", "lostpointercapture"])
+    button.addEventListener(end, () => { if (remoteHeld && remoteHeld.button === button) releaseRemote(); });
+  return button;
+}
+
 const remote = document.getElementById("remote");
+remote.appendChild(Object.assign(document.createElement("span"), { className: "lamp" }));
 let nextGap = false;
 for (const row of remoteRows) {
   if (row === "gap") { nextGap = true; continue; }
   const line = document.createElement("div");
-  line.className = nextGap ? "row gap" : "row";
+  line.className = (row.ring ? "ring " + row.ring : "row") + (nextGap ? " gap" : "");
   nextGap = false;
-  for (const key of row) {
-    if (!key) {
-      line.appendChild(Object.assign(document.createElement("span"), { className: "blank" }));
-      continue;
-    }
-    const [name, label = name, kind = ""] = key;
-    const button = document.createElement("button");
-    button.type = "button";
-    button.textContent = label;
-    button.dataset.key = name;
-    button.title = name;
-    if (kind) button.classList.add(kind);
-    if (label.length > 4) button.classList.add("wide");
-    button.addEventListener("pointerdown", (e) => {
-      if (e.button !== 0) return;
-      e.preventDefault();
-      button.setPointerCapture(e.pointerId);
-      holdRemote(name, button);
-    });
-    for (const end of ["pointerup", "pointercancel", "lostpointercapture"])
-      button.addEventListener(end, () => { if (remoteHeld && remoteHeld.button === button) releaseRemote(); });
-    line.appendChild(button);
-  }
+  for (const key of row.ring ? row.keys : row) line.appendChild(remoteKey(key));
   remote.appendChild(line);
 }
 window.addEventListener("blur", releaseRemote);
