@@ -103,9 +103,13 @@ TEST_F(AutomationTest, LettersAndDigitsArePressedAsChordsWithTheirModifiers) {
         {"Ctrl+Escape", "down 0x11 down 0x1B up 0x1B up 0x11"},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(platform::Pc::current().inputLog());
+        // The desktop keeps its log open: each case reads what it added.
+        std::error_code noLogYet;
+        std::uintmax_t before = std::filesystem::file_size(platform::Pc::current().inputLog(), noLogYet);
+        if (noLogYet) before = 0;
         automation::keys({c.name});
         std::ifstream log(platform::Pc::current().inputLog());
+        log.seekg(static_cast<std::streamoff>(before));
         std::string line, seen;
         while (std::getline(log, line)) {
             std::size_t key = line.find("key    ");
