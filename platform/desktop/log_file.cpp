@@ -10,15 +10,23 @@
 
 namespace platform::desktop {
 
-files::Descriptor openLogFile(const std::filesystem::path& file) {
-    // Not blocking: a pipe in the log's place must not stop the opener until a reader comes.
-    files::Descriptor log(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+namespace {
+
+files::Descriptor openLog(const std::filesystem::path& file, int flags) {
+    // Not blocking: a pipe in the log's place must not stop the opener until the other side comes.
+    files::Descriptor log(::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     struct stat st {};
     if ((!log && errno == ELOOP) || (log && ::fstat(log.get(), &st) == 0 && !S_ISREG(st.st_mode)))
         throw std::runtime_error(file.string() + " is a link or not a plain file; the PC's logs are files of its own");
-    if (!log) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+    if (!log && !(errno == ENOENT && !(flags & O_CREAT))) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
     return log;
 }
+
+}  // namespace
+
+files::Descriptor openLogFile(const std::filesystem::path& file) { return openLog(file, O_WRONLY | O_APPEND | O_CREAT); }
+
+files::Descriptor openLogForReading(const std::filesystem::path& file) { return openLog(file, O_RDONLY); }
 
 void appendToLog(int log, const std::string& text) {
     std::size_t done = 0;

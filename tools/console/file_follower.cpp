@@ -1,11 +1,13 @@
 #include "file_follower.h"
 
+#include "desktop/log_file.h"
+
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 namespace console {
@@ -14,9 +16,19 @@ namespace console {
 constexpr std::uintmax_t kMaxRead = 1 << 20;
 
 std::vector<std::string> FileFollower::newLines() {
-    std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(file_, ec);
-    if (ec) return {};
+    // The PC's own file only: a link in its place is said once, never followed.
+    platform::files::Descriptor log;
+    try {
+        log = platform::desktop::openLogForReading(file_);
+    } catch (const std::runtime_error& refused) {
+        if (refused_) return {};
+        refused_ = true;
+        return {refused.what()};
+    }
+    refused_ = false;
+    struct stat st {};
+    if (!log || ::fstat(log.get(), &st) != 0) return {};
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size < offset_) {
         offset_ = 0;
         partial_.clear();
@@ -25,11 +37,9 @@ std::vector<std::string> FileFollower::newLines() {
         offset_ = size - kMaxRead;
         partial_.clear();
     }
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset_));
     std::string added(static_cast<std::size_t>(size - offset_), '\0');
-    in.read(added.data(), static_cast<std::streamsize>(added.size()));
-    added.resize(static_cast<std::size_t>(in.gcount()));
+    const ssize_t got = ::pread(log.get(), added.data(), added.size(), static_cast<off_t>(offset_));
+    added.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     offset_ += added.size();
     partial_ += added;
     std::vector<std::string> lines;

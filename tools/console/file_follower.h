@@ -1,5 +1,6 @@
 // Follows a log file that other processes append to: the lines added since the last look.
-// A file that shrank was begun anew, and is read from its start again.
+// A file that shrank was begun anew, and is read from its start again. A link or a pipe in the
+// file's place is not followed: one line says so.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,7 @@ private:
     std::filesystem::path file_;
     std::uintmax_t offset_ = 0;
     std::string partial_;
+    bool refused_ = false;  // the refusal has been said
 };
 
 // Readable when a file in one of the folders watched changes (inotify).

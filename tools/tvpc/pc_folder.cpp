@@ -1,10 +1,9 @@
 #include "pc_folder.h"
 
+#include "desktop/log_file.h"
 #include "kernel/descriptor.h"
 #include "kernel/pc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,12 +22,8 @@ void attachPc(const std::string& dir) {
 
 void printPcLog(const std::filesystem::path& file) {
     const std::string name = file.string();
-    platform::files::Descriptor log(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    if (!log && errno == ENOENT) return;
-    if ((!log && errno == ELOOP) || (log && ::fstat(log.get(), &st) == 0 && !S_ISREG(st.st_mode)))
-        throw std::runtime_error(name + " is a link or not a plain file; the PC's logs are files of its own");
-    if (!log) throw std::runtime_error(name + ": " + std::strerror(errno));
+    const platform::files::Descriptor log = platform::desktop::openLogForReading(file);
+    if (!log) return;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(log.get(), buffer, sizeof buffer);
