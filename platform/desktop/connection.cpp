@@ -3,11 +3,13 @@
 #include "desktop/places.h"
 #include "desktop/run_folder.h"
 #include "desktop/service.h"
+#include "desktop/socket_io.h"
 #include "desktop/spawn.h"
 #include "kernel/pc.h"
 #include "time/clock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -121,17 +123,6 @@ void startService(const fs::path& runFolder, const fs::path& eventLog) {
     if (got != 1) throw std::runtime_error("the desktop service of " + runFolder.string() + " did not start");
 }
 
-bool sendAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 std::optional<Frame> readFrame(int fd, std::string& buffer) {
     for (;;) {
         if (std::optional<Frame> frame = takeFrame(buffer)) return frame;
@@ -141,6 +132,11 @@ std::optional<Frame> readFrame(int fd, std::string& buffer) {
         if (got <= 0) return std::nullopt;
         buffer.append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+// The answer of a send or post to a window that is not there (any more).
+Reader notAnswered() {
+    return Reader(Writer().u8(0).i64(0).u64(0).bytes());
 }
 
 }  // namespace
@@ -290,17 +286,142 @@ std::uint64_t Connection::startCall(Kind kind, const Writer& payload) {
     {
         std::lock_guard guard(lock_);
         call = ++nextCall_;
-        answers_[call] = std::nullopt;
+        answers_[call] = {};
     }
     write(payload.frame(kind, call));
     return call;
 }
 
+std::uint64_t Connection::startLinkCall(const std::shared_ptr<PeerLink>& link, Kind kind, const Writer& payload) {
+    std::uint64_t call;
+    {
+        std::lock_guard guard(lock_);
+        call = ++nextCall_;
+        // A program that has left answers nothing more; one that is leaving is failed with the rest.
+        if (departed_.count(link->peer())) {
+            answers_[call] = {notAnswered(), nullptr};
+            return call;
+        }
+        answers_[call] = {std::nullopt, link};
+    }
+    // A write that fails meets a link whose end the reader thread is about to see.
+    link->writeMessage(payload.frame(kind, call));
+    return call;
+}
+
+Connection::Road Connection::roadTo(std::uint64_t window) {
+    {
+        std::lock_guard guard(lock_);
+        auto known = roads_.find(window);
+        if (known != roads_.end()) return {known->second};
+    }
+    Reader r = call(Kind::introduce, Writer().u64(window));
+    Road road;
+    road.gone = r.u8() == 0;
+    road.confirmed = !road.gone;
+    const std::uint64_t peer = r.u64();
+    if (road.gone) return road;
+    // A handle is never given to another window while the desktop runs, so its road holds.
+    std::lock_guard guard(lock_);
+    auto link = outgoing_.find(peer);
+    if (link != outgoing_.end()) roads_[window] = road.link = link->second;
+    return road;
+}
+
+std::uint64_t Connection::startSend(std::uint64_t window, std::uint32_t message, std::uint64_t wParam,
+                                    std::int64_t lParam) {
+    Writer w;
+    w.u64(window).u32(message).u64(wParam).i64(lParam);
+    Road road = roadTo(window);
+    if (road.link) return startLinkCall(road.link, Kind::send, w);
+    if (!road.gone) return startCall(Kind::send, w);
+    return failedCall();
+}
+
+std::uint64_t Connection::failedCall() {
+    std::lock_guard guard(lock_);
+    const std::uint64_t call = ++nextCall_;
+    answers_[call] = {notAnswered(), nullptr};
+    return call;
+}
+
+bool Connection::post(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                      bool known) {
+    Writer w;
+    w.u64(window).u32(message).u64(wParam).i64(lParam);
+    Road road = roadTo(window);
+    if (road.gone) return false;
+    if (!road.link) {
+        if (!known && !road.confirmed) return call(Kind::post, w).u8() != 0;
+        notify(Kind::post, w);
+        return true;
+    }
+    // The service says whether a window it does not publish is still there.
+    if (!known && !road.confirmed && call(Kind::introduce, Writer().u64(window)).u8() == 0) return false;
+    return road.link->writeMessage(w.frame(Kind::post, 0));
+}
+
+bool Connection::orderKept(const PeerLink& link, const Reader& reply) {
+    Reader count = reply;
+    count.u8();
+    count.i64();
+    const std::uint64_t before = count.u64();
+    if (before == 0) return true;
+    // Said before looking, so that the reader thread, taking them meanwhile, wakes the waiter.
+    orderAwaited_ = true;
+    auto from = incoming_.find(link.peer());
+    return from != incoming_.end() && from->second->messages >= before;
+}
+
+std::uint64_t Connection::messagesWrittenTo(std::uint64_t peer) {
+    std::lock_guard guard(lock_);
+    auto to = outgoing_.find(peer);
+    return to == outgoing_.end() ? 0 : to->second->messages.load();
+}
+
+std::shared_ptr<PeerLink> Connection::answerLink(std::uint64_t call) {
+    std::lock_guard guard(lock_);
+    auto it = answers_.find(call);
+    return it == answers_.end() ? nullptr : it->second.link;
+}
+
+bool Connection::takeAnswers(const std::shared_ptr<PeerLink>& link) {
+    {
+        std::lock_guard reading(link->reading);
+        if (link->ended()) return false;
+        char chunk[4096];
+        ssize_t got = ::recv(link->fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (got > 0) {
+            link->unread.append(chunk, static_cast<std::size_t>(got));
+            try {
+                while (std::optional<Frame> frame = takeFrame(link->unread)) storeAnswer(link, *frame);
+                return true;
+            } catch (const WireError&) {
+                // A program that writes nonsense on its link loses the link.
+            }
+        }
+    }
+    linkEnded(link);
+    return false;
+}
+
+void Connection::storeAnswer(const std::shared_ptr<PeerLink>& link, Frame& frame) {
+    if (frame.kind != Kind::reply) throw WireError("unexpected frame on a link to another program");
+    {
+        std::lock_guard guard(lock_);
+        auto it = answers_.find(frame.id);
+        if (it == answers_.end() || it->second.link != link || it->second.reply) return;  // abandoned
+        it->second.reply = std::move(frame.payload);
+    }
+    answered();
+}
+
 Connection::State Connection::answer(std::uint64_t call, std::optional<Reader>& out) {
     std::lock_guard guard(lock_);
     auto it = answers_.find(call);
-    if (it != answers_.end() && it->second) {
-        out = std::move(it->second);
+    if (it != answers_.end() && it->second.reply && (!it->second.link || orderKept(*it->second.link, *it->second.reply))) {
+        out = std::move(it->second.reply);
         answers_.erase(it);
         return State::answered;
     }
@@ -319,7 +440,7 @@ Connection::State Connection::waitAnswer(std::uint64_t call, std::chrono::steady
         if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return State::waiting;
         std::unique_lock held(lock_);
         auto it = answers_.find(call);
-        if (gone_ || (it != answers_.end() && it->second)) continue;
+        if (gone_ || (it != answers_.end() && it->second.reply)) continue;
         answered_.wait_until(held, deadline);
     }
 }
@@ -346,9 +467,37 @@ Reader Connection::call(Kind kind, const Writer& payload) {
 void Connection::readLoop() {
     std::string buffer;
     try {
-        while (std::optional<Frame> frame = readFrame(fd_, buffer)) dispatch(*frame);
+        for (;;) {
+            // A link made in this round is read from the next: what the service delivered before
+            // the link is taken before anything that came on it.
+            std::vector<std::shared_ptr<PeerLink>> links;
+            {
+                std::lock_guard guard(lock_);
+                for (const auto& [peer, link] : incoming_) links.push_back(link);
+            }
+            std::vector<pollfd> ready{{fd_, POLLIN, 0}};
+            for (const std::shared_ptr<PeerLink>& link : links) ready.push_back({link->fd(), POLLIN, 0});
+            if (::poll(ready.data(), ready.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (ready[0].revents && !readService(buffer)) break;
+            for (std::size_t i = 0; i < links.size(); ++i)
+                if (ready[i + 1].revents) readLink(links[i]);
+        }
     } catch (const WireError&) {
         // A broken stream ends the connection like a closed one.
+    }
+    // The links belong to this desktop and end with it.
+    for (int fd : passed_) ::close(fd);
+    passed_.clear();
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& [peer, link] : incoming_) link->end();
+        for (const auto& [peer, link] : outgoing_) link->end();
+        incoming_.clear();
+        outgoing_.clear();
+        roads_.clear();
     }
     std::function<void()> hook;
     bool program;
@@ -372,38 +521,149 @@ void Connection::readLoop() {
     if (hook) hook();
 }
 
+bool Connection::readService(std::string& buffer) {
+    char chunk[65536];
+    ssize_t got = receiveWithDescriptors(fd_, chunk, sizeof chunk, passed_);
+    if (got < 0 && errno == EINTR) return true;
+    if (got <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(got));
+    while (std::optional<Frame> frame = takeFrame(buffer)) dispatch(*frame);
+    return true;
+}
+
+void Connection::readLink(const std::shared_ptr<PeerLink>& link) {
+    char chunk[65536];
+    ssize_t got = ::read(link->fd(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) return;
+    if (got > 0) {
+        link->unread.append(chunk, static_cast<std::size_t>(got));
+        try {
+            while (std::optional<Frame> frame = takeFrame(link->unread)) {
+                dispatchLink(link, *frame);
+                ++link->messages;
+            }
+            if (orderAwaited_.exchange(false)) answered();
+            return;
+        } catch (const WireError&) {
+            // A program that writes nonsense on its link loses the link, not the desktop.
+        }
+    }
+    link->end();
+    std::lock_guard guard(lock_);
+    incoming_.erase(link->peer());
+}
+
+void Connection::linkEnded(const std::shared_ptr<PeerLink>& link) {
+    if (!link->end()) return;
+    // The answers still due fail once the service has let the other program's windows go, so
+    // that whoever then asks the desktop finds them gone.
+    std::uint64_t call;
+    {
+        std::lock_guard guard(lock_);
+        call = ++nextCall_;
+        leaving_[call] = link->peer();
+    }
+    write(Writer().u64(link->peer()).frame(Kind::awaitPeerGone, call));
+}
+
+void Connection::peerGone(std::uint64_t peer) {
+    {
+        std::lock_guard guard(lock_);
+        departed_.insert(peer);
+        outgoing_.erase(peer);
+        std::erase_if(roads_, [&](const auto& road) { return road.second->peer() == peer; });
+        for (auto& [call, pending] : answers_)
+            if (pending.link && pending.link->peer() == peer && !pending.reply) pending.reply = notAnswered();
+    }
+    answered();
+}
+
+void Connection::answered() {
+    {
+        std::lock_guard guard(lock_);
+        answered_.notify_all();
+    }
+    std::function<void()> hook;
+    {
+        std::lock_guard guard(shared().lock);
+        hook = shared().answerHook;
+    }
+    if (hook) hook();
+}
+
+// A message on a link of another program to this one.
+void Connection::dispatchLink(const std::shared_ptr<PeerLink>& link, Frame& frame) {
+    Reader& r = frame.payload;
+    const std::uint64_t call = frame.id;
+    switch (frame.kind) {
+    case Kind::send: {
+        auto reply = [this, link, call](std::uint8_t answered, std::int64_t result) {
+            const std::uint64_t before = messagesWrittenTo(link->peer());
+            link->write(Writer().u8(answered).i64(result).u64(before).frame(Kind::reply, call));
+        };
+        if (!deliverMessage(r, [reply](std::int64_t result) { reply(1, result); })) reply(0, 0);
+        return;
+    }
+    case Kind::post:
+        deliverMessage(r, nullptr);  // to a window that has gone meanwhile: lost, as on the platform
+        return;
+    default:
+        throw WireError("unexpected frame on a link from another program");
+    }
+}
+
+bool Connection::deliverMessage(Reader& r, SendAnswer answer) {
+    const std::uint64_t window = r.u64();
+    const std::uint32_t message = r.u32();
+    const std::uint64_t wParam = r.u64();
+    const std::int64_t lParam = r.i64();
+    Inbox* inbox;
+    {
+        std::lock_guard guard(shared().lock);
+        inbox = shared().inbox;
+    }
+    return inbox && inbox->deliver(window, message, wParam, lParam, std::move(answer));
+}
+
 void Connection::dispatch(Frame& frame) {
     Reader& r = frame.payload;
     switch (frame.kind) {
     case Kind::reply: {
+        std::optional<std::uint64_t> departed;
         {
             std::lock_guard guard(lock_);
-            auto it = answers_.find(frame.id);
-            if (it == answers_.end()) return;  // abandoned
-            it->second = std::move(r);
-            answered_.notify_all();
+            if (auto leaving = leaving_.find(frame.id); leaving != leaving_.end()) {
+                departed = leaving->second;
+                leaving_.erase(leaving);
+            } else {
+                auto it = answers_.find(frame.id);
+                if (it == answers_.end()) return;  // abandoned
+                it->second.reply = std::move(r);
+            }
         }
-        std::function<void()> hook;
-        {
-            std::lock_guard guard(shared().lock);
-            hook = shared().answerHook;
-        }
-        if (hook) hook();
+        if (departed) peerGone(*departed);
+        else answered();
         return;
     }
     case Kind::deliver: {
-        std::uint64_t delivery = r.u64();
-        std::uint64_t window = r.u64();
-        std::uint32_t message = r.u32();
-        std::uint64_t wParam = r.u64();
-        std::int64_t lParam = r.i64();
-        Inbox* inbox;
+        const std::uint64_t delivery = r.u64();
+        SendAnswer answer;
+        if (delivery)
+            answer = [this, delivery](std::int64_t result) { notify(Kind::sendReply, Writer().u64(delivery).i64(result)); };
+        if (!deliverMessage(r, std::move(answer)) && delivery) notify(Kind::sendReply, Writer().u64(delivery).i64(0));
+        return;
+    }
+    case Kind::peer: {
+        const std::uint64_t peer = r.u64();
+        const bool outgoing = r.u8() != 0;
+        if (passed_.empty()) throw WireError("a link to another program came without its descriptor");
+        auto link = std::make_shared<PeerLink>(passed_.front(), peer, outgoing);
+        passed_.pop_front();
         {
-            std::lock_guard guard(shared().lock);
-            inbox = shared().inbox;
+            std::lock_guard guard(lock_);
+            (outgoing ? outgoing_ : incoming_)[peer] = link;
         }
-        if (inbox) inbox->deliver(delivery, window, message, wParam, lParam);
-        else if (delivery) notify(Kind::sendReply, Writer().u64(delivery).i64(0));
+        if (!outgoing && orderAwaited_.exchange(false)) answered();
         return;
     }
     case Kind::input: {

@@ -2,24 +2,29 @@
 //
 // The connection is made on first use: the first program of a PC starts the service (a copy of
 // its own image in service mode) under the PC's start lock, so two programs starting at once
-// still share one desktop. A reader thread takes the service's frames: answers to calls go to
-// the caller, messages for this process's windows go to the inbox that the window layer set.
+// still share one desktop. A reader thread takes the service's frames and those of the links to
+// other programs: answers to calls go to the caller, messages for this process's windows go to
+// the inbox that the window layer set.
 #pragma once
 
+#include "desktop/peer_link.h"
 #include "desktop/wire.h"
 
 #include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -33,13 +38,17 @@ struct InputDelivery {
     std::uint32_t time = 0;
 };
 
-// What the service hands to this process; called on the reader thread.
+// Called once with the result of a sent message.
+using SendAnswer = std::function<void(std::int64_t result)>;
+
+// What the service and the other programs hand to this process; called on the reader thread.
 class Inbox {
 public:
     virtual ~Inbox() = default;
-    // DELIVERY is 0 for a posted message, else the id that the answer (sendReply) must carry.
-    virtual void deliver(std::uint64_t delivery, std::uint64_t window, std::uint32_t message, std::uint64_t wParam,
-                         std::int64_t lParam) = 0;
+    // A message for WINDOW: posted when ANSWER is empty, else sent, and ANSWER takes its result.
+    // False, with ANSWER not called, when no window of this process has that handle.
+    virtual bool deliver(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                         SendAnswer answer) = 0;
     virtual void input(const InputDelivery& input) = 0;
     virtual void endSession() = 0;
 };
@@ -86,6 +95,17 @@ public:
 
     // A call answered later: start it, then look for the answer.
     std::uint64_t startCall(Kind kind, const Writer& payload = {});
+    // Sends a message to WINDOW of another program, as a call answered with (answered, result):
+    // on this program's link to the window's program, or through the service without one.
+    std::uint64_t startSend(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+    // Posts a message to WINDOW of another program; false when the window is gone. KNOWN: the
+    // window table holds the window, so the post needs no word that it is there.
+    bool post(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam, bool known);
+    // The link on which the answer to CALL comes, for the waiting thread to read it there with
+    // takeAnswers(); null when the reader thread takes it.
+    std::shared_ptr<PeerLink> answerLink(std::uint64_t call);
+    // Takes the answers that have come on LINK; false once nothing more can come there.
+    bool takeAnswers(const std::shared_ptr<PeerLink>& link);
     enum class State { waiting, answered, failed };
     State answer(std::uint64_t call, std::optional<Reader>& out);
     // Waits in real time until CALL is answered, STOP() holds or DEADLINE passes.
@@ -105,8 +125,30 @@ private:
     static std::unique_ptr<Connection> open(const std::filesystem::path& root, Join join);
     static Connection* join(Join how);
     static Connection* adopt(std::unique_ptr<Connection> made, const std::filesystem::path& root);
+    // The road of messages to WINDOW: this program's link to its owner, or null for the service.
+    struct Road {
+        std::shared_ptr<PeerLink> link;
+        bool gone = false;       // no window has that handle
+        bool confirmed = false;  // the service has just said that the window is there
+    };
+    Road roadTo(std::uint64_t window);
+    std::uint64_t failedCall();
+    // Whether the messages that the program at the other end of LINK had written to this one
+    // before answering (as REPLY says) have been taken. Called with lock_ held.
+    bool orderKept(const PeerLink& link, const Reader& reply);
+    std::uint64_t messagesWrittenTo(std::uint64_t peer);
+    std::uint64_t startLinkCall(const std::shared_ptr<PeerLink>& link, Kind kind, const Writer& payload);
     void readLoop();
+    bool readService(std::string& buffer);
+    void readLink(const std::shared_ptr<PeerLink>& link);
+    void linkEnded(const std::shared_ptr<PeerLink>& link);
+    void peerGone(std::uint64_t peer);
     void dispatch(Frame& frame);
+    void dispatchLink(const std::shared_ptr<PeerLink>& link, Frame& frame);
+    void storeAnswer(const std::shared_ptr<PeerLink>& link, Frame& frame);
+    // Hands the message that R holds to the inbox; false when no window here has its handle.
+    bool deliverMessage(Reader& r, SendAnswer answer);
+    void answered();
     void write(const std::string& bytes);
 
     std::filesystem::path runFolder_;
@@ -117,7 +159,21 @@ private:
     bool gone_ = false;
     std::atomic<bool> retired_{false};  // left for another PC: its end is no loss
     std::uint64_t nextCall_ = 1;
-    std::map<std::uint64_t, std::optional<Reader>> answers_;  // nullopt: not yet answered
+    struct Pending {
+        std::optional<Reader> reply;     // nullopt: not yet answered
+        std::shared_ptr<PeerLink> link;  // asked on this link (null: of the service)
+    };
+    std::map<std::uint64_t, Pending> answers_;
+    // The links of other programs to this one, read by the reader thread.
+    std::map<std::uint64_t, std::shared_ptr<PeerLink>> incoming_;  // by peer
+    // Someone waits for messages on a link from another program before taking an answer.
+    std::atomic<bool> orderAwaited_{false};
+    std::deque<int> passed_;                        // descriptors received, not yet taken; reader thread only
+    std::map<std::uint64_t, std::uint64_t> leaving_;  // awaitPeerGone call -> peer
+    // The links of this program to others, which carry its messages to their windows.
+    std::map<std::uint64_t, std::shared_ptr<PeerLink>> outgoing_;  // by peer
+    std::map<std::uint64_t, std::shared_ptr<PeerLink>> roads_;     // by window
+    std::set<std::uint64_t> departed_;  // peers whose end the service has confirmed
     // Notices of window changes written, and how many of them an answered call followed.
     std::atomic<std::uint64_t> windowNotices_{0};
     std::atomic<std::uint64_t> windowNoticesTaken_{0};

@@ -5,6 +5,7 @@
 #include "desktop/log_file.h"
 #include "desktop/places.h"
 #include "desktop/run_folder.h"
+#include "desktop/socket_io.h"
 #include "desktop/tray.h"
 #include "desktop/window_table.h"
 #include "desktop/wire.h"
@@ -29,10 +30,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::desktop {
@@ -53,6 +56,18 @@ struct Client {
     std::string commandLine;
     std::string in;
     std::string out;
+    // Descriptors to pass with OUT, each with the first byte of the frame at offset AT.
+    struct Passing {
+        std::size_t at;
+        int fd;
+    };
+    std::deque<Passing> passing;
+
+    void dropOutput() {
+        out.clear();
+        for (const Passing& p : passing) ::close(p.fd);
+        passing.clear();
+    }
 };
 
 // Who asked for a restart: "_SETUP.EXE (pid 28085)".
@@ -132,7 +147,7 @@ struct PendingSend {
 struct Waiter {
     int client;
     std::uint64_t call;
-    std::int64_t pid;  // awaitIdle only
+    std::int64_t subject;  // awaitIdle: the pid; awaitPeerGone: the client
 };
 
 class Service {
@@ -300,14 +315,31 @@ private:
     void flush(int id) {
         Client& c = clients_[id];
         while (!c.out.empty()) {
-            ssize_t put = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+            // A descriptor goes with the first byte of its frame; no write runs past the next one.
+            std::size_t size = c.out.size();
+            int passed = -1;
+            if (!c.passing.empty()) {
+                if (c.passing.front().at == 0) {
+                    passed = c.passing.front().fd;
+                    if (c.passing.size() > 1) size = c.passing[1].at;
+                } else {
+                    size = c.passing.front().at;
+                }
+            }
+            ssize_t put = passed >= 0 ? sendWithDescriptor(c.fd, c.out.data(), size, passed)
+                                      : ::send(c.fd, c.out.data(), size, MSG_NOSIGNAL);
             if (put > 0) {
+                if (passed >= 0) {
+                    ::close(passed);
+                    c.passing.pop_front();
+                }
                 c.out.erase(0, static_cast<std::size_t>(put));
+                for (Client::Passing& p : c.passing) p.at -= static_cast<std::size_t>(put);
                 continue;
             }
             if (put < 0 && (errno == EAGAIN || errno == EINTR)) return;
             // Dropped by the loop, never from inside a handler that is walking the tables.
-            c.out.clear();
+            c.dropOutput();
             c.broken = true;
             return;
         }
@@ -320,6 +352,28 @@ private:
         flush(id);
     }
     void answer(int id, std::uint64_t call, const Writer& payload = {}) { queue(id, Kind::reply, call, payload); }
+
+    // Queues a notice to client ID that carries DESCRIPTOR, which the service then closes.
+    void queuePassing(int id, Kind kind, const Writer& payload, int descriptor) {
+        auto it = clients_.find(id);
+        if (it == clients_.end() || it->second.broken) {
+            ::close(descriptor);
+            return;
+        }
+        it->second.passing.push_back({it->second.out.size(), descriptor});
+        it->second.out += payload.frame(kind, 0);
+        flush(id);
+    }
+
+    // Gives FROM a link of its own to TO for its messages to TO's windows. Without one (no
+    // descriptors left), FROM's messages keep going through the service.
+    void introduce(int from, int to) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+        queuePassing(from, Kind::peer, Writer().u64(static_cast<std::uint64_t>(to)).u8(1), ends[0]);
+        queuePassing(to, Kind::peer, Writer().u64(static_cast<std::uint64_t>(from)).u8(0), ends[1]);
+        links_.insert({from, to});
+    }
 
     void log(const std::string& line) {
         if (eventLog_) appendToLog(eventLog_.get(), text::escapedForLog(line) + "\n");
@@ -434,6 +488,24 @@ private:
             sends_[delivery] = {id, f.id, it->second.client};
             queue(it->second.client, Kind::deliver, 0,
                   Writer().u64(delivery).u64(target).u32(message).u64(wParam).i64(lParam));
+            break;
+        }
+        case Kind::introduce: {
+            // The link comes before the answer, so the program has it when the answer arrives.
+            auto it = windows_.find(r.u64());
+            if (it == windows_.end() || it->second.client == id) {
+                answer(id, f.id, Writer().u8(0).u64(0));
+                break;
+            }
+            const int owner = it->second.client;
+            if (!links_.count({id, owner})) introduce(id, owner);
+            answer(id, f.id, Writer().u8(1).u64(static_cast<std::uint64_t>(owner)));
+            break;
+        }
+        case Kind::awaitPeerGone: {
+            const auto peer = static_cast<std::int64_t>(r.u64());
+            if (clients_.count(static_cast<int>(peer))) goneWaiters_.push_back({id, f.id, peer});
+            else answer(id, f.id);
             break;
         }
         case Kind::sendReply: {
@@ -718,7 +790,7 @@ private:
     void wakeIdleWaiters(std::int64_t pid, std::uint8_t state) {
         std::vector<Waiter> still;
         for (const Waiter& w : idleWaiters_) {
-            if (w.pid == pid) answer(w.client, w.call, Writer().u8(state));
+            if (w.subject == pid) answer(w.client, w.call, Writer().u8(state));
             else still.push_back(w);
         }
         idleWaiters_ = std::move(still);
@@ -749,6 +821,8 @@ private:
         if (node.empty()) return;
         Client& c = node.mapped();
         ::close(c.fd);
+        c.dropOutput();
+        std::erase_if(links_, [&](const std::pair<int, int>& link) { return link.first == id || link.second == id; });
         bool hadWindows = false;
         for (auto it = windows_.begin(); it != windows_.end();) {
             if (it->second.client == id) {
@@ -773,6 +847,13 @@ private:
         std::erase_if(idleWaiters_, [&](const Waiter& w) { return w.client == id; });
         std::erase_if(programWaiters_, [&](const Waiter& w) { return w.client == id; });
         std::erase_if(changeWaiters_, [&](const Waiter& w) { return w.client == id; });
+        // Who saw its link to this program end learns now that its windows have gone.
+        std::vector<Waiter> still;
+        for (const Waiter& w : goneWaiters_) {
+            if (w.subject == id) answer(w.client, w.call);
+            else if (w.client != id) still.push_back(w);
+        }
+        goneWaiters_ = std::move(still);
         if (c.pid) {
             endedPids_.insert(c.pid);
             wakeIdleWaiters(c.pid, 0);
@@ -824,6 +905,8 @@ private:
     std::vector<Waiter> idleWaiters_;
     std::vector<Waiter> programWaiters_;
     std::vector<Waiter> changeWaiters_;
+    std::vector<Waiter> goneWaiters_;
+    std::set<std::pair<int, int>> links_;  // (asker, owner): the asker's messages take their link
     std::uint64_t screenGeneration_ = 1;
     std::set<std::int64_t> endedPids_;
 };

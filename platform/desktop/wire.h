@@ -49,11 +49,14 @@ enum class Kind : std::uint8_t {
     switcherState,      // call: -> open, count, handles..., chosen
     notifyIcon,         // call: action (add, modify, delete), flags, TrayIcon -> done
     listTray,           // call: -> count, TrayIcon...
+    introduce,          // call: handle -> found, peer (the program owning the window; see PeerLink)
+    awaitPeerGone,      // call: peer -> (answered once that program has left the desktop)
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam
     endSession,         // the PC shuts down: end now
     input,              // handle, message, wParam, lParam, x, y, time: keyboard or mouse input
+    peer,               // peer, outgoing: a PeerLink, its descriptor passed with the frame
 };
 
 constexpr std::size_t kMaxFrame = 1 << 20;

@@ -22,27 +22,25 @@ using desktop::Writer;
 // Messages from other programs join the queue of the thread that owns the target window.
 class WindowInbox : public desktop::Inbox {
 public:
-    void deliver(std::uint64_t delivery, std::uint64_t window, std::uint32_t message, std::uint64_t wParam,
-                 std::int64_t lParam) override {
+    bool deliver(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                 desktop::SendAnswer answer) override {
         HWND target = toHwnd(window);
+        std::shared_ptr<ThreadQueue> queue;
         {
             std::lock_guard guard(queueLock());
-            if (Window* w = findLocked(target)) {
-                ThreadQueue& queue = *w->queue;
-                if (delivery == 0) {
-                    queue.posted.push_back(MSG{target, message, static_cast<WPARAM>(wParam),
-                                               static_cast<LPARAM>(lParam), 0, {}});
-                } else {
-                    queue.sent.push_back(SentMessage{target, message, static_cast<WPARAM>(wParam),
-                                                     static_cast<LPARAM>(lParam), [delivery](LRESULT result) {
-                                                         answerSent(delivery, result);
-                                                     }});
-                }
-                noteArrival(queue);
-                return;
+            Window* w = findLocked(target);
+            if (!w) return false;
+            queue = w->queue;
+            if (!answer) {
+                queue->posted.push_back(MSG{target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam), 0, {}});
+            } else {
+                queue->sent.push_back(SentMessage{target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam),
+                                                  [answer = std::move(answer)](LRESULT result) { answer(result); }});
             }
+            countArrival(*queue);
         }
-        if (delivery) answerSent(delivery, 0);
+        wakeAfterArrival(*queue);
+        return true;
     }
 
     void input(const desktop::InputDelivery& input) override {
@@ -60,11 +58,6 @@ public:
     void endSession() override {
         if (desktop::Connection* c = desktop::Connection::existing()) c->notify(Kind::programEnd, Writer().i64(0));
         std::_Exit(0);
-    }
-
-    static void answerSent(std::uint64_t delivery, LRESULT result) {
-        if (desktop::Connection* c = desktop::Connection::existing())
-            c->notify(Kind::sendReply, Writer().u64(delivery).i64(result));
     }
 };
 
@@ -222,15 +215,11 @@ std::vector<desktop::WindowRecord> topLevelWindows() {
 
 bool post(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        Writer w;
-        w.u64(fromHwnd(handle)).u32(message).u64(wParam).i64(lParam);
-        // To a top-level window that is there, the post goes without waiting for the service;
-        // otherwise the service says whether the window is there.
-        if (askTable<bool>([&](const desktop::WindowTable& t) { return t.holds(fromHwnd(handle)); })) {
-            connection().notify(Kind::post, w);
-            return true;
-        }
-        return connection().call(Kind::post, w).u8() != 0;
+        // To a top-level window that is there, the post goes without waiting for an answer;
+        // otherwise the window's program says whether the window is there.
+        const bool known =
+            askTable<bool>([&](const desktop::WindowTable& t) { return t.holds(fromHwnd(handle)); }).value_or(false);
+        return connection().post(fromHwnd(handle), message, wParam, lParam, known);
     } catch (const std::exception&) {
         return false;
     }

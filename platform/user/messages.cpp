@@ -12,13 +12,17 @@
 #include "win/kernel.h"
 #include "win/time.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::user {
 namespace {
 
 using desktop::Kind;
-using desktop::Writer;
 
 bool inRange(UINT message, UINT low, UINT high) {
     return (low == 0 && high == 0) || (message >= low && message <= high);
@@ -145,6 +149,27 @@ bool carriesPointer(UINT message) {
     return message == WM_CREATE || message == WM_NCCREATE || message == WM_SETTEXT || message == WM_GETTEXT;
 }
 
+// Waits for the SOURCE or an arrival in QUEUE, and takes what came on the source; false once
+// the source has nothing more to give.
+bool watchSource(ThreadQueue& queue, const WaitSource& source,
+                 std::optional<std::chrono::steady_clock::time_point> deadline) {
+    int timeout = -1;
+    if (deadline) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+    }
+    pollfd ready[2] = {{source.fd, POLLIN, 0}, {queue.arrivalSignal.get(), POLLIN, 0}};
+    const int polled = ::poll(ready, 2, timeout);
+    // Awake: whatever arrives from now on is seen before the next wait.
+    queue.watching = false;
+    if (polled < 0) return errno == EINTR;
+    if (ready[1].revents) {
+        std::uint64_t count;
+        (void)!::read(queue.arrivalSignal.get(), &count, sizeof count);
+    }
+    return !ready[0].revents || source.take();
+}
+
 struct LocalAnswer {
     bool ready = false;
     LRESULT result = 0;
@@ -189,15 +214,24 @@ LRESULT sendOne(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    Writer w;
-    w.u64(fromHwnd(target)).u32(message).u64(wParam).i64(lParam);
-    std::uint64_t call = connection->startCall(Kind::send, w);
+    std::uint64_t call;
+    try {
+        call = connection->startSend(fromHwnd(target), message, wParam, lParam);
+    } catch (const std::exception&) {
+        ok = false;
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     std::optional<desktop::Reader> reply;
     desktop::Connection::State state = desktop::Connection::State::waiting;
+    // On a link the answer is read by this thread: no other thread has to pass it on.
+    std::optional<WaitSource> source;
+    if (std::shared_ptr<desktop::PeerLink> link = connection->answerLink(call))
+        source = WaitSource{link->fd(), [connection, link] { return connection->takeAnswers(link); }};
     bool answered = waitAnsweringSends(*mine, [&] {
         state = connection->answer(call, reply);
         return state != desktop::Connection::State::waiting;
-    }, deadline);
+    }, deadline, source ? &*source : nullptr);
     if (!answered) {
         connection->abandon(call);
         ok = false;
@@ -244,13 +278,21 @@ LRESULT callWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool waitAnsweringSends(ThreadQueue& queue, const std::function<bool()>& done,
-                        std::optional<std::chrono::steady_clock::time_point> deadline) {
+                        std::optional<std::chrono::steady_clock::time_point> deadline, const WaitSource* source) {
+    bool watching = source != nullptr;
     for (;;) {
         answerSent(queue);
         std::unique_lock held(queueLock());
         if (done()) return true;
         if (!queue.sent.empty()) continue;
         if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
+        if (watching) {
+            if (!queue.arrivalSignal) queue.arrivalSignal = files::Descriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+            queue.watching = true;
+            held.unlock();
+            watching = watchSource(queue, *source, deadline);
+            continue;
+        }
         std::uint64_t seen = queue.arrivals;
         auto changed = [&] { return queue.arrivals != seen; };
         if (deadline) queue.wake.wait_until(held, *deadline, changed);

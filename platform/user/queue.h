@@ -3,9 +3,11 @@
 // the process (queueLock); window procedures always run without it.
 #pragma once
 
+#include "kernel/descriptor.h"
 #include "time/clock.h"
 #include "win/user.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,6 +47,10 @@ struct ThreadQueue {
     bool idleReported = false;
     int inSend = 0;  // sent messages being handled right now
     DWORD lastMessageTime = 0;
+    // A thread that waits for an answer on a link to another program watches the link itself,
+    // and this descriptor for whatever else arrives meanwhile (see WakeWatch).
+    std::atomic<bool> watching{false};  // set with queueLock held; cleared by the thread once awake
+    files::Descriptor arrivalSignal;    // an eventfd, made on first use
 };
 
 std::mutex& queueLock();
@@ -55,5 +61,10 @@ std::shared_ptr<ThreadQueue> queueOfThread(DWORD threadId);
 void wakeAllQueues();
 // Caller holds queueLock.
 void noteArrival(ThreadQueue& queue);
+// The same in two steps, for arrivals from the desktop's reader thread: counted with queueLock
+// held, then woken once it is let go, so that the woken thread does not stop again at the lock.
+// A thread that is watching a link is signalled at once.
+void countArrival(ThreadQueue& queue);
+inline void wakeAfterArrival(ThreadQueue& queue) { queue.wake.notify_all(); }
 
 }  // namespace platform::user

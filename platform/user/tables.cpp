@@ -46,16 +46,32 @@ std::shared_ptr<ThreadQueue> queueOfThread(DWORD threadId) {
     return it == tables().queues.end() ? nullptr : it->second.lock();
 }
 
-void noteArrival(ThreadQueue& queue) {
+void countArrival(ThreadQueue& queue) {
     ++queue.arrivals;
-    queue.wake.notify_all();
+    if (queue.watching) {
+        const std::uint64_t one = 1;
+        (void)!::write(queue.arrivalSignal.get(), &one, sizeof one);
+    }
+}
+
+void noteArrival(ThreadQueue& queue) {
+    countArrival(queue);
+    wakeAfterArrival(queue);
 }
 
 void wakeAllQueues() {
-    std::lock_guard guard(queueLock());
-    ++tables().answersSeen;
-    for (auto& [id, weak] : tables().queues)
-        if (auto queue = weak.lock()) noteArrival(*queue);
+    std::vector<std::shared_ptr<ThreadQueue>> waking;
+    {
+        std::lock_guard guard(queueLock());
+        ++tables().answersSeen;
+        for (auto& [id, weak] : tables().queues) {
+            if (auto queue = weak.lock()) {
+                countArrival(*queue);
+                waking.push_back(std::move(queue));
+            }
+        }
+    }
+    for (const std::shared_ptr<ThreadQueue>& queue : waking) wakeAfterArrival(*queue);
 }
 
 void invalidate(HWND handle) {

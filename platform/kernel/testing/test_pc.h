@@ -3,6 +3,8 @@
 
 #include "kernel/pc_create.h"
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 namespace platform::testing {
@@ -24,6 +26,9 @@ private:
 
 // Makes a fresh PC in DIR (which must not exist or be empty) and attaches it.
 void makePc(const std::filesystem::path& dir, const PcOptions& options = {});
+
+// The process serving the desktop of the PC in ROOT, as its socket tells; -1 when none listens.
+pid_t desktopServiceOf(const std::filesystem::path& root);
 
 // Reads and writes whole host files in tests.
 std::string readHostFile(const std::filesystem::path& file);

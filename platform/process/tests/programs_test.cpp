@@ -133,6 +133,32 @@ TEST_F(ProgramsTest, SendsOvertakeTheSendersPostsAndEachKeepsItsOrder) {
     for (const MSG& m : log) EXPECT_NE(m.message, kNumbered) << "a post was handled during the send";
 }
 
+// Two programs that have met send and post to each other straight: with the desktop's service
+// stopped, a send that the receiver answers after sending back is still answered, and posts
+// still arrive in order. A fault fails at the time limit instead of hanging.
+TEST_F(ProgramsTest, ProgramsThatHaveMetMessageEachOtherWithoutTheService) {
+    HWND other = start("Straight", "s");
+    ASSERT_EQ(SendMessageA(other, kAskBack, reinterpret_cast<WPARAM>(tester), 0), 42);
+    log.clear();
+    const pid_t service = platform::testing::desktopServiceOf(pc.root());
+    ASSERT_GT(service, 0);
+    ASSERT_EQ(::kill(service, SIGSTOP), 0);
+    DWORD_PTR askedBack = 0, posted = 0;
+    BOOL asked = SendMessageTimeoutA(other, kAskBack, reinterpret_cast<WPARAM>(tester), 0, SMTO_NORMAL, 10000, &askedBack);
+    BOOL posting = SendMessageTimeoutA(other, kPostMany, reinterpret_cast<WPARAM>(tester), 50, SMTO_NORMAL, 10000, &posted);
+    std::vector<WPARAM> numbers;
+    MSG msg;
+    while (numbers.size() < 50 && PeekMessageA(&msg, nullptr, kNumbered, kNumbered, PM_REMOVE)) numbers.push_back(msg.wParam);
+    ::kill(service, SIGCONT);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(askedBack, 42u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, kAnswerBack);
+    EXPECT_TRUE(posting);
+    ASSERT_EQ(numbers.size(), 50u);
+    for (WPARAM i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i);
+}
+
 TEST_F(ProgramsTest, ASharedBlockHandedOverInAMessageIsReadableByTheOtherProgram) {
     HWND other = start("Reader", "r");
     HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, 32);

@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -314,20 +311,6 @@ TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
     }
 }
 
-// The process serving the desktop of the PC in FOLDER, as its socket tells.
-pid_t desktopService(const fs::path& folder) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, (folder / "run/desktop.sock").c_str());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    bool known = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                 ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
-    ::close(fd);
-    return known ? peer.pid : -1;
-}
-
 // Whether process PID has ended within LIMIT.
 bool endsWithin(pid_t pid, std::chrono::milliseconds limit) {
     int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -347,7 +330,7 @@ TEST_F(PcTool, AKilledDesktopEndsItsProgramsAndIsReported) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const pid_t notepad = std::atoi(run.out.c_str());
     ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
-    const pid_t service = desktopService(dir_ / "PC");
+    const pid_t service = platform::testing::desktopServiceOf(dir_ / "PC");
     ASSERT_GT(service, 0);
     ASSERT_EQ(::kill(service, SIGKILL), 0);
     ASSERT_TRUE(endsWithin(service, std::chrono::seconds(20)));
@@ -374,7 +357,7 @@ TEST_F(PcTool, AnEndingDesktopRemovesOnlyTheFilesItMade) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
     ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
     ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
-    const pid_t service = desktopService(dir_ / "PC");
+    const pid_t service = platform::testing::desktopServiceOf(dir_ / "PC");
     ASSERT_GT(service, 0);
     fs::remove(dir_ / "PC/run/windows.table");
     writeHostFile(dir_ / "PC/run/windows.table", "keep");
