@@ -194,6 +194,13 @@ Connection& Connection::get() {
 
 Connection* Connection::existing() { return join(Join::ifRunning); }
 
+Connection* Connection::connected() {
+    Shared& s = shared();
+    std::lock_guard guard(s.lock);
+    if (!Pc::hasCurrent() || !s.current || s.root != Pc::current().root() || !s.current->alive()) return nullptr;
+    return s.current.get();
+}
+
 Connection* Connection::running() { return join(Join::orReportGone); }
 
 Connection* Connection::join(Join how) {
@@ -470,11 +477,7 @@ void Connection::readLoop() {
         for (;;) {
             // A link made in this round is read from the next: what the service delivered before
             // the link is taken before anything that came on it.
-            std::vector<std::shared_ptr<PeerLink>> links;
-            {
-                std::lock_guard guard(lock_);
-                for (const auto& [peer, link] : incoming_) links.push_back(link);
-            }
+            const std::vector<std::shared_ptr<PeerLink>> links = incomingLinks();
             std::vector<pollfd> ready{{fd_, POLLIN, 0}};
             for (const std::shared_ptr<PeerLink>& link : links) ready.push_back({link->fd(), POLLIN, 0});
             if (::poll(ready.data(), ready.size(), -1) < 0) {
@@ -483,7 +486,7 @@ void Connection::readLoop() {
             }
             if (ready[0].revents && !readService(buffer)) break;
             for (std::size_t i = 0; i < links.size(); ++i)
-                if (ready[i + 1].revents) readLink(links[i]);
+                if (ready[i + 1].revents) takeMessages(links[i]);
         }
     } catch (const WireError&) {
         // A broken stream ends the connection like a closed one.
@@ -531,26 +534,44 @@ bool Connection::readService(std::string& buffer) {
     return true;
 }
 
-void Connection::readLink(const std::shared_ptr<PeerLink>& link) {
-    char chunk[65536];
-    ssize_t got = ::read(link->fd(), chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) return;
-    if (got > 0) {
-        link->unread.append(chunk, static_cast<std::size_t>(got));
-        try {
-            while (std::optional<Frame> frame = takeFrame(link->unread)) {
-                dispatchLink(link, *frame);
-                ++link->messages;
+bool Connection::takeMessages(const std::shared_ptr<PeerLink>& link) {
+    {
+        // The reader thread and a waiting thread may both have seen the messages come.
+        std::lock_guard reading(link->reading);
+        if (link->ended()) return false;
+        char chunk[16384];
+        ssize_t got = ::recv(link->fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (got > 0) {
+            link->unread.append(chunk, static_cast<std::size_t>(got));
+            try {
+                while (std::optional<Frame> frame = takeFrame(link->unread)) {
+                    dispatchLink(link, *frame);
+                    ++link->messages;
+                }
+                if (orderAwaited_.exchange(false)) answered();
+                return true;
+            } catch (const WireError&) {
+                // A program that writes nonsense on its link loses the link, not the desktop.
             }
-            if (orderAwaited_.exchange(false)) answered();
-            return;
-        } catch (const WireError&) {
-            // A program that writes nonsense on its link loses the link, not the desktop.
         }
     }
-    link->end();
+    if (link->end()) {
+        std::lock_guard guard(lock_);
+        incoming_.erase(link->peer());
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<PeerLink>> Connection::incomingLinks() {
+    std::vector<std::shared_ptr<PeerLink>> links;
     std::lock_guard guard(lock_);
-    incoming_.erase(link->peer());
+    for (const auto& [peer, link] : incoming_) links.push_back(link);
+    return links;
+}
+
+bool Connection::take(const std::shared_ptr<PeerLink>& link) {
+    return link->outgoing() ? takeAnswers(link) : takeMessages(link);
 }
 
 void Connection::linkEnded(const std::shared_ptr<PeerLink>& link) {

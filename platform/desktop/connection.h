@@ -75,6 +75,8 @@ public:
     static Connection& get();
     // The connection when the desktop of the current PC runs; never starts one.
     static Connection* existing();
+    // The connection this process already has to the current PC's desktop; never makes one.
+    static Connection* connected();
     // The same for those who report on the desktop: throws DesktopGone when its service was
     // killed (it left its socket behind), where existing() sees no desktop.
     static Connection* running();
@@ -101,11 +103,13 @@ public:
     // Posts a message to WINDOW of another program; false when the window is gone. KNOWN: the
     // window table holds the window, so the post needs no word that it is there.
     bool post(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam, bool known);
-    // The link on which the answer to CALL comes, for the waiting thread to read it there with
-    // takeAnswers(); null when the reader thread takes it.
+    // A thread that waits may watch links itself and take what comes there, instead of waiting
+    // for the reader thread to pass it on: the link on which the answer to CALL comes (null when
+    // the reader thread takes it), and the links of other programs to this one.
     std::shared_ptr<PeerLink> answerLink(std::uint64_t call);
-    // Takes the answers that have come on LINK; false once nothing more can come there.
-    bool takeAnswers(const std::shared_ptr<PeerLink>& link);
+    std::vector<std::shared_ptr<PeerLink>> incomingLinks();
+    // Takes what has come on LINK; false once nothing more can come there.
+    bool take(const std::shared_ptr<PeerLink>& link);
     enum class State { waiting, answered, failed };
     State answer(std::uint64_t call, std::optional<Reader>& out);
     // Waits in real time until CALL is answered, STOP() holds or DEADLINE passes.
@@ -140,7 +144,8 @@ private:
     std::uint64_t startLinkCall(const std::shared_ptr<PeerLink>& link, Kind kind, const Writer& payload);
     void readLoop();
     bool readService(std::string& buffer);
-    void readLink(const std::shared_ptr<PeerLink>& link);
+    bool takeAnswers(const std::shared_ptr<PeerLink>& link);
+    bool takeMessages(const std::shared_ptr<PeerLink>& link);
     void linkEnded(const std::shared_ptr<PeerLink>& link);
     void peerGone(std::uint64_t peer);
     void dispatch(Frame& frame);

@@ -1,11 +1,13 @@
 // Calling window procedures and the waits of the message layer.
 #pragma once
 
+#include "desktop/peer_link.h"
 #include "user/queue.h"
 #include "user/window.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform::user {
@@ -13,19 +15,12 @@ namespace platform::user {
 // Calls the procedure of a window of the calling thread (0 when the window is gone).
 LRESULT callWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A descriptor on which what a wait is for may arrive, and how to take it: TAKE() returns
-// false once nothing more can come there.
-struct WaitSource {
-    int fd;
-    std::function<bool()> take;
-};
-
 // Waits until DONE() holds (checked with queueLock held), answering every message sent to this
-// thread meanwhile. False when DEADLINE (real time) passed first. With a SOURCE, the thread
-// watches it and takes what comes there itself, instead of waiting to be woken.
+// thread meanwhile. False when DEADLINE (real time) passed first. ANSWER_LINK: the link on which
+// what DONE() waits for comes; the thread watches it and takes what comes there itself.
 bool waitAnsweringSends(ThreadQueue& queue, const std::function<bool()>& done,
                         std::optional<std::chrono::steady_clock::time_point> deadline,
-                        const WaitSource* source = nullptr);
+                        const std::shared_ptr<desktop::PeerLink>& answerLink = nullptr);
 
 // Removes everything queued for a window that is being destroyed (caller holds queueLock).
 void dropQueuedFor(ThreadQueue& queue, HWND window);

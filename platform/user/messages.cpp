@@ -37,6 +37,44 @@ bool matches(HWND window, UINT message, HWND filter, UINT low, UINT high) {
     return inRange(message, low, high);
 }
 
+// Waits, at most TIMEOUT milliseconds (-1: no limit), for an arrival in QUEUE or on the links
+// that come to this program from others and ANSWER_LINK, and takes what came on those links
+// itself: the message or answer is then at hand without another thread passing it on. False,
+// at once, when there is no link to watch. Called and returns with HELD locked.
+bool watchLinks(ThreadQueue& queue, std::unique_lock<std::mutex>& held,
+                const std::shared_ptr<desktop::PeerLink>& answerLink, int timeout) {
+    desktop::Connection* connection = desktop::Connection::connected();
+    if (!connection) return false;
+    std::vector<std::shared_ptr<desktop::PeerLink>> links = connection->incomingLinks();
+    if (answerLink && !answerLink->ended()) links.push_back(answerLink);
+    if (links.empty()) return false;
+    if (!queue.arrivalSignal) queue.arrivalSignal = files::Descriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    std::vector<pollfd> ready{{queue.arrivalSignal.get(), POLLIN, 0}};
+    for (const std::shared_ptr<desktop::PeerLink>& link : links) ready.push_back({link->fd(), POLLIN, 0});
+    // Set while the queue is still locked: whatever arrives after the caller looked signals.
+    queue.watching = true;
+    held.unlock();
+    const int polled = ::poll(ready.data(), ready.size(), timeout);
+    queue.watching = false;
+    if (polled > 0) {
+        if (ready[0].revents) {
+            std::uint64_t count;
+            (void)!::read(queue.arrivalSignal.get(), &count, sizeof count);
+        }
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (ready[i + 1].revents) connection->take(links[i]);
+    }
+    held.lock();
+    return true;
+}
+
+// Milliseconds from now to DEADLINE, for poll (-1: none).
+int millisecondsTo(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!deadline) return -1;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
 // Answers the messages sent to this thread; true when there was one.
 bool answerSent(ThreadQueue& queue) {
     bool any = false;
@@ -133,6 +171,12 @@ bool retrieve(ThreadQueue& queue, MSG* out, HWND filter, UINT low, UINT high, bo
             reportIdle();
             continue;
         }
+        // Under the real clock the thread may watch the links of other programs itself; a
+        // virtual clock must see every wait, so there the reader thread passes messages on.
+        if (clock::mode() == clock::Mode::real) {
+            const int timeout = next ? static_cast<int>(*next - std::min(*next, clock::now())) : -1;
+            if (watchLinks(queue, held, nullptr, timeout)) continue;
+        }
         std::uint64_t seen = queue.arrivals;
         clock::waitUntil(held, queue.wake, next, [&] { return queue.arrivals != seen; });
     }
@@ -147,27 +191,6 @@ void postLocal(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
 // they do not leave the process (the receiver would read stray memory).
 bool carriesPointer(UINT message) {
     return message == WM_CREATE || message == WM_NCCREATE || message == WM_SETTEXT || message == WM_GETTEXT;
-}
-
-// Waits for the SOURCE or an arrival in QUEUE, and takes what came on the source; false once
-// the source has nothing more to give.
-bool watchSource(ThreadQueue& queue, const WaitSource& source,
-                 std::optional<std::chrono::steady_clock::time_point> deadline) {
-    int timeout = -1;
-    if (deadline) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-        timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-    }
-    pollfd ready[2] = {{source.fd, POLLIN, 0}, {queue.arrivalSignal.get(), POLLIN, 0}};
-    const int polled = ::poll(ready, 2, timeout);
-    // Awake: whatever arrives from now on is seen before the next wait.
-    queue.watching = false;
-    if (polled < 0) return errno == EINTR;
-    if (ready[1].revents) {
-        std::uint64_t count;
-        (void)!::read(queue.arrivalSignal.get(), &count, sizeof count);
-    }
-    return !ready[0].revents || source.take();
 }
 
 struct LocalAnswer {
@@ -224,14 +247,10 @@ LRESULT sendOne(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
     }
     std::optional<desktop::Reader> reply;
     desktop::Connection::State state = desktop::Connection::State::waiting;
-    // On a link the answer is read by this thread: no other thread has to pass it on.
-    std::optional<WaitSource> source;
-    if (std::shared_ptr<desktop::PeerLink> link = connection->answerLink(call))
-        source = WaitSource{link->fd(), [connection, link] { return connection->takeAnswers(link); }};
     bool answered = waitAnsweringSends(*mine, [&] {
         state = connection->answer(call, reply);
         return state != desktop::Connection::State::waiting;
-    }, deadline, source ? &*source : nullptr);
+    }, deadline, connection->answerLink(call));
     if (!answered) {
         connection->abandon(call);
         ok = false;
@@ -278,21 +297,15 @@ LRESULT callWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool waitAnsweringSends(ThreadQueue& queue, const std::function<bool()>& done,
-                        std::optional<std::chrono::steady_clock::time_point> deadline, const WaitSource* source) {
-    bool watching = source != nullptr;
+                        std::optional<std::chrono::steady_clock::time_point> deadline,
+                        const std::shared_ptr<desktop::PeerLink>& answerLink) {
     for (;;) {
         answerSent(queue);
         std::unique_lock held(queueLock());
         if (done()) return true;
         if (!queue.sent.empty()) continue;
         if (deadline && std::chrono::steady_clock::now() >= *deadline) return false;
-        if (watching) {
-            if (!queue.arrivalSignal) queue.arrivalSignal = files::Descriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-            queue.watching = true;
-            held.unlock();
-            watching = watchSource(queue, *source, deadline);
-            continue;
-        }
+        if (watchLinks(queue, held, answerLink, millisecondsTo(deadline))) continue;
         std::uint64_t seen = queue.arrivals;
         auto changed = [&] { return queue.arrivals != seen; };
         if (deadline) queue.wake.wait_until(held, *deadline, changed);
