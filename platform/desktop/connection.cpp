@@ -376,6 +376,8 @@ bool Connection::orderKept(const PeerLink& link, const Reader& reply) {
     if (before == 0) return true;
     // Said before looking, so that the reader thread, taking them meanwhile, wakes the waiter.
     orderAwaited_ = true;
+    // A link that has ended gave all it had before its end.
+    if (incomingEnded_.count(link.peer())) return true;
     auto from = incoming_.find(link.peer());
     return from != incoming_.end() && from->second->messages >= before;
 }
@@ -557,8 +559,12 @@ bool Connection::takeMessages(const std::shared_ptr<PeerLink>& link) {
         }
     }
     if (link->end()) {
-        std::lock_guard guard(lock_);
-        incoming_.erase(link->peer());
+        {
+            std::lock_guard guard(lock_);
+            incoming_.erase(link->peer());
+            incomingEnded_.insert(link->peer());
+        }
+        if (orderAwaited_.exchange(false)) answered();
     }
     return false;
 }

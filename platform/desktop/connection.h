@@ -171,6 +171,7 @@ private:
     std::map<std::uint64_t, Pending> answers_;
     // The links of other programs to this one, read by the reader thread.
     std::map<std::uint64_t, std::shared_ptr<PeerLink>> incoming_;  // by peer
+    std::set<std::uint64_t> incomingEnded_;  // peers whose link to this program has ended
     // Someone waits for messages on a link from another program before taking an answer.
     std::atomic<bool> orderAwaited_{false};
     std::deque<int> passed_;                        // descriptors received, not yet taken; reader thread only

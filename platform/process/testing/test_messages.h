@@ -16,5 +16,7 @@ constexpr UINT kDieWhileAnswering = WM_USER + 8;
 constexpr UINT kPostAndSend = WM_USER + 9;
 constexpr UINT kSentNumbered = WM_USER + 10;
 constexpr UINT kAddTrayIcon = WM_USER + 11;
+constexpr UINT kPostThenEnd = WM_USER + 12;
+constexpr UINT kEndNow = WM_USER + 13;
 
 }  // namespace platform::process::testing

@@ -8,6 +8,7 @@
 //   kPostAndSend posts kNumbered 0..lParam-1 to the asker and, after every fifth, sends it
 //              kSentNumbered with the number just posted
 //   kAddTrayIcon puts icon 7 with the tip "test icon" into the taskbar's notification area
+//   kPostThenEnd posts kNumbered 0 to the asker, answers, and ends the program right after
 #include "process/testing/test_messages.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -56,6 +57,12 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case kDieWhileAnswering:
         std::_Exit(3);
+    case kPostThenEnd:
+        PostMessageA(asker, kNumbered, 0, 0);
+        PostMessageA(window, kEndNow, 0, 0);
+        return 7;
+    case kEndNow:
+        std::_Exit(0);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

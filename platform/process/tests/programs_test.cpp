@@ -159,6 +159,20 @@ TEST_F(ProgramsTest, ProgramsThatHaveMetMessageEachOtherWithoutTheService) {
     for (WPARAM i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i);
 }
 
+// What a program posted while it answered is queued when the send returns, even when the
+// program ends right after answering.
+TEST_F(ProgramsTest, APostMadeWhileAnsweringIsQueuedWhenTheSendReturnsThoughTheProgramThenEnds) {
+    for (int round = 0; round < 5; ++round) {
+        HWND other = start("Brief", "b" + std::to_string(round));
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(other, kPostThenEnd, reinterpret_cast<WPARAM>(tester), 0, SMTO_NORMAL, 10000, &result));
+        EXPECT_EQ(result, 7u);
+        MSG msg;
+        EXPECT_TRUE(PeekMessageA(&msg, nullptr, kNumbered, kNumbered, PM_REMOVE)) << "round " << round;
+        ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
+    }
+}
+
 TEST_F(ProgramsTest, ASharedBlockHandedOverInAMessageIsReadableByTheOtherProgram) {
     HWND other = start("Reader", "r");
     HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, 32);
