@@ -18,5 +18,6 @@ constexpr UINT kSentNumbered = WM_USER + 10;
 constexpr UINT kAddTrayIcon = WM_USER + 11;
 constexpr UINT kPostThenEnd = WM_USER + 12;
 constexpr UINT kEndNow = WM_USER + 13;
+constexpr UINT kTwice = WM_USER + 14;
 
 }  // namespace platform::process::testing

@@ -9,6 +9,7 @@
 //              kSentNumbered with the number just posted
 //   kAddTrayIcon puts icon 7 with the tip "test icon" into the taskbar's notification area
 //   kPostThenEnd posts kNumbered 0 to the asker, answers, and ends the program right after
+//   kTwice     returns lParam * 2
 #include "process/testing/test_messages.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -63,6 +64,8 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 7;
     case kEndNow:
         std::_Exit(0);
+    case kTwice:
+        return lParam * 2;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

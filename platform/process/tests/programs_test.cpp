@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace platform::process {
@@ -157,6 +158,28 @@ TEST_F(ProgramsTest, ProgramsThatHaveMetMessageEachOtherWithoutTheService) {
     EXPECT_TRUE(posting);
     ASSERT_EQ(numbers.size(), 50u);
     for (WPARAM i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i);
+}
+
+// Threads of one program that send to another at once share one link to it: each gets its own
+// answers, whoever of them read them.
+TEST_F(ProgramsTest, ThreadsSendingToOneProgramAtOnceEachGetTheirOwnAnswers) {
+    HWND other = start("Twice", "t");
+    constexpr LPARAM kSends = 300;
+    auto sendAll = [other](LPARAM first) {
+        int wrong = 0;
+        for (LPARAM i = first; i < first + kSends; ++i) {
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(other, kTwice, 0, i, SMTO_NORMAL, 10000, &result) || result != static_cast<DWORD_PTR>(2 * i))
+                ++wrong;
+        }
+        return wrong;
+    };
+    int otherThreadWrong = -1;
+    std::thread second([&] { otherThreadWrong = sendAll(100000); });
+    const int wrong = sendAll(0);
+    second.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(otherThreadWrong, 0);
 }
 
 // What a program posted while it answered is queued when the send returns, even when the
