@@ -394,23 +394,25 @@ std::shared_ptr<PeerLink> Connection::answerLink(std::uint64_t call) {
     return it == answers_.end() ? nullptr : it->second.link;
 }
 
-bool Connection::takeAnswers(const std::shared_ptr<PeerLink>& link) {
-    {
-        std::lock_guard reading(link->reading);
-        if (link->ended()) return false;
-        char chunk[4096];
-        ssize_t got = ::recv(link->fd(), chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        if (got > 0) {
-            link->unread.append(chunk, static_cast<std::size_t>(got));
-            try {
-                while (std::optional<Frame> frame = takeFrame(link->unread)) storeAnswer(link, *frame);
-                return true;
-            } catch (const WireError&) {
-                // A program that writes nonsense on its link loses the link.
-            }
-        }
+bool Connection::readFrames(const std::shared_ptr<PeerLink>& link, const std::function<void(Frame&)>& handle) {
+    // The reader thread and waiting threads may all have seen the same bytes come.
+    std::lock_guard reading(link->reading);
+    if (link->ended()) return false;
+    char chunk[16384];
+    ssize_t got = ::recv(link->fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    if (got <= 0) return false;
+    link->unread.append(chunk, static_cast<std::size_t>(got));
+    try {
+        while (std::optional<Frame> frame = takeFrame(link->unread)) handle(*frame);
+        return true;
+    } catch (const WireError&) {
+        return false;  // a program that writes nonsense on its link loses the link, not the desktop
     }
+}
+
+bool Connection::takeAnswers(const std::shared_ptr<PeerLink>& link) {
+    if (readFrames(link, [&](Frame& frame) { storeAnswer(link, frame); })) return true;
     linkEnded(link);
     return false;
 }
@@ -537,26 +539,13 @@ bool Connection::readService(std::string& buffer) {
 }
 
 bool Connection::takeMessages(const std::shared_ptr<PeerLink>& link) {
-    {
-        // The reader thread and a waiting thread may both have seen the messages come.
-        std::lock_guard reading(link->reading);
-        if (link->ended()) return false;
-        char chunk[16384];
-        ssize_t got = ::recv(link->fd(), chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-        if (got > 0) {
-            link->unread.append(chunk, static_cast<std::size_t>(got));
-            try {
-                while (std::optional<Frame> frame = takeFrame(link->unread)) {
-                    dispatchLink(link, *frame);
-                    ++link->messages;
-                }
-                if (orderAwaited_.exchange(false)) answered();
-                return true;
-            } catch (const WireError&) {
-                // A program that writes nonsense on its link loses the link, not the desktop.
-            }
-        }
+    const bool open = readFrames(link, [&](Frame& frame) {
+        dispatchLink(link, frame);
+        ++link->messages;
+    });
+    if (open) {
+        if (orderAwaited_.exchange(false)) answered();
+        return true;
     }
     if (link->end()) {
         {

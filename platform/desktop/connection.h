@@ -144,6 +144,8 @@ private:
     std::uint64_t startLinkCall(const std::shared_ptr<PeerLink>& link, Kind kind, const Writer& payload);
     void readLoop();
     bool readService(std::string& buffer);
+    // Reads what has come on LINK and hands each whole frame to HANDLE; false once it has ended.
+    bool readFrames(const std::shared_ptr<PeerLink>& link, const std::function<void(Frame&)>& handle);
     bool takeAnswers(const std::shared_ptr<PeerLink>& link);
     bool takeMessages(const std::shared_ptr<PeerLink>& link);
     void linkEnded(const std::shared_ptr<PeerLink>& link);
