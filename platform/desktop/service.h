@@ -1,6 +1,7 @@
 // The desktop service of one PC: a process of its own that every program of the PC talks to.
 // It keeps the window table (handles unique across the PC, z-order of the top-level windows),
-// routes posted and sent messages between programs, keeps the global atoms, the list of running
+// introduces programs to each other with a link of their own for their messages (and routes the
+// messages of those it could not introduce), keeps the global atoms, the list of running
 // programs with their images, and writes the PC's event log.
 #pragma once
 

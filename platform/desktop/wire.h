@@ -25,7 +25,7 @@ enum class Kind : std::uint8_t {
     findWindow,         // call: has class, class, has title, title -> handle or 0
     listWindows,        // call: -> count, WindowRecord...
     post,               // call: handle, message, wParam, lParam -> delivered; or a notice, to a window known there
-    send,               // call: handle, message, wParam, lParam -> answered, result
+    send,               // call: handle, message, wParam, lParam -> answered, result (on a PeerLink: and a count)
     sendReply,          // notice: delivery id, result
     atomAdd,            // call: name -> atom
     atomFind,           // call: name -> atom
