@@ -43,21 +43,13 @@ void ReplacementFile::write(std::span<const std::uint8_t> data) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw fileError("cannot write", target_, errno);
         data = data.subspan(static_cast<std::size_t>(n));
-        written_ += static_cast<std::uint64_t>(n);
-    }
-    // The disk starts on what is written while the rest is still being made, so that the flush
-    // on commit has little left to wait for.
-    if (written_ - flushStarted_ >= kFlushStep) {
-        sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
-                        SYNC_FILE_RANGE_WRITE);
-        flushStarted_ = written_;
     }
 }
 
 void ReplacementFile::commit() {
     mode_t mask = umask(0);
     umask(mask);
-    if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) throw fileError("cannot write", target_, errno);
+    if (fchmod(fd_, 0666 & ~mask) != 0) throw fileError("cannot write", target_, errno);
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) throw fileError("cannot write", target_, errno);

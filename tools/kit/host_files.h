@@ -1,5 +1,7 @@
 // Host files for the kit's commands: read whole or a piece at a time, and written so that a
 // failure never leaves a partial file behind. The name "-" stands for the standard streams.
+// As with cp, putting the written bytes on the disk is left to the system: a flush would cost
+// more than the whole command on a slow disk.
 #pragma once
 
 #include <condition_variable>
@@ -40,11 +42,8 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path path_;
-    static constexpr std::uint64_t kFlushStep = 1 << 20;
     int fd_ = -1;
     bool committed_ = false;
-    std::uint64_t written_ = 0;
-    std::uint64_t flushStarted_ = 0;  // bytes handed to the disk before commit
 };
 
 // A command's input, read a piece at a time: standard input for "-", otherwise a host file.
@@ -86,7 +85,8 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 20;
+    // Small enough that the two blocks stay in the processor's cache and cost few page faults.
+    static constexpr std::size_t kBlockSize = 1 << 17;
     void handOff();
     void run();
 
