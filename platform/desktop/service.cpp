@@ -716,11 +716,26 @@ private:
     // Programs read the top-level windows from the table; it changes before anyone is told of
     // the change that made it.
     void publishWindows() {
-        if (!windowTable_) return;
-        std::vector<const WindowRecord*> list;
-        list.reserve(zOrder_.size());
-        for (std::uint64_t h : zOrder_) list.push_back(&windows_[h].record);
-        windowTable_->publish(list);
+        if (windowTable_) {
+            std::vector<const WindowRecord*> list;
+            list.reserve(zOrder_.size());
+            for (std::uint64_t h : zOrder_) list.push_back(&windows_[h].record);
+            windowTable_->publish(list);
+        }
+        tellForeground();
+    }
+
+    // A program's active window shows an active caption until a window of another program comes in
+    // front of it: then its program is told, and so is the program whose window came in front. A
+    // program changes the captions of its own windows itself.
+    void tellForeground() {
+        const std::uint64_t front = InputState::foreground(zRecords());
+        if (front == foreground_) return;
+        const std::uint64_t before = std::exchange(foreground_, front);
+        auto was = windows_.find(before), is = windows_.find(front);
+        if (was != windows_.end() && is != windows_.end() && was->second.client == is->second.client) return;
+        if (was != windows_.end()) deliverInput({before, WM_NCACTIVATE, FALSE, 0, input_.x(), input_.y()}, 0);
+        if (is != windows_.end()) deliverInput({front, WM_NCACTIVATE, TRUE, 0, input_.x(), input_.y()}, 0);
     }
 
     std::vector<WindowRecord> zRecords() {
@@ -897,6 +912,7 @@ private:
     int nextClient_ = 1;
     std::map<std::uint64_t, Window> windows_;
     std::vector<std::uint64_t> zOrder_;  // top-level windows, topmost first
+    std::uint64_t foreground_ = 0;       // the window in front, as the programs were last told
     std::unique_ptr<WindowTable> windowTable_;
     std::uint64_t nextHandle_ = 0x10020;
     std::map<std::uint64_t, PendingSend> sends_;

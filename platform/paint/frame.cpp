@@ -64,7 +64,7 @@ HICON captionIcon(const user::Window& w) {
 }
 
 void caption(HDC dc, const user::Window& w, const user::NonClientLayout& layout) {
-    bool active = GetActiveWindow() == w.handle;
+    bool active = w.frameActive && GetActiveWindow() == w.handle;
     const RECT& bar = layout.caption;
     FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     RECT text{bar.left + 3, bar.top, bar.right - 3, bar.bottom};

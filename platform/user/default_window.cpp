@@ -136,6 +136,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         FillRect(reinterpret_cast<HDC>(wParam), &client, w->windowClass->background);
         return 1;
     }
+    case WM_NCACTIVATE:
+        w->frameActive = wParam != 0;
+        redrawCaption(window);
+        return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
             HWND focus = GetFocus();

@@ -89,6 +89,11 @@ InputOutcome resolveInput(const MSG& raw) {
         out.activate = raw.hwnd;
         return out;
     }
+    if (raw.message == WM_NCACTIVATE) {
+        out.frame = raw.hwnd;
+        out.frameActive = raw.wParam != 0;
+        return out;
+    }
     MSG m = raw;
     if (isKeyMessage(raw.message)) {
         HWND focus = GetFocus();
@@ -115,6 +120,7 @@ InputOutcome resolveInput(const MSG& raw) {
 }
 
 void takeInput(const InputOutcome& outcome) {
+    if (outcome.frame && localWindow(outcome.frame)) SendMessageA(outcome.frame, WM_NCACTIVATE, outcome.frameActive, 0);
     if (outcome.activate) {
         if (IsIconic(outcome.activate)) ShowWindow(outcome.activate, SW_RESTORE);
         activate(outcome.activate);

@@ -10,6 +10,10 @@ namespace platform::user {
 struct InputOutcome {
     std::optional<MSG> message;  // for the window that takes it, in its coordinates
     HWND activate = nullptr;     // activated first (a click on an inactive window, Alt+Tab)
+    // A window whose caption the desktop turns active or inactive (WM_NCACTIVATE), as a window
+    // of another program comes in front of it or it comes in front again.
+    HWND frame = nullptr;
+    bool frameActive = false;
 };
 
 // What input RAW (addressed to a top-level window, the pointer in screen coordinates) becomes.

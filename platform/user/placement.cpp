@@ -74,13 +74,12 @@ void leaveMinMax(Window& w) {
     }
 }
 
-// The caption shows whether its window is the active one.
+}  // namespace
+
 void redrawCaption(HWND h) {
     Window* w = localWindow(h);
     if (w && (w->style & WS_CAPTION) == WS_CAPTION) invalidate(h);
 }
-
-}  // namespace
 
 void activate(HWND h) {
     HWND old;
@@ -95,9 +94,11 @@ void activate(HWND h) {
         callWindow(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
     }
     if (!h) return;
-    redrawCaption(h);
     Window* w = localWindow(h);
     if (!w) return;
+    // Its program brings it in front of the others' windows.
+    w->frameActive = true;
+    redrawCaption(h);
     raiseInOrder(*w);
     bool minimized = (w->style & WS_MINIMIZE) != 0;
     callWindow(h, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized ? 1 : 0), reinterpret_cast<LPARAM>(old));

@@ -54,6 +54,7 @@ struct Window {
     bool needsPaint = false;
     bool destroying = false;
     LRESULT pressedButton = HTNOWHERE;  // the caption button held down by the mouse
+    bool frameActive = true;            // false while a window of another program is in front
     int menuBarSelected = -1;           // the menu bar's item that the menu loop has selected
     // Whatever the painting layer keeps for this window (its framebuffer).
     std::shared_ptr<void> surface;
@@ -76,6 +77,8 @@ POINT clientOrigin(const Window& window);
 // Marks the window for a WM_PAINT (the message is made when the queue is otherwise empty).
 void invalidate(HWND handle);
 void validate(HWND handle);
+// The caption shows whether its window is the active one, in front of other programs' windows.
+void redrawCaption(HWND handle);
 
 // Calls that the painting layer and the dialogs can hang on window events.
 struct WindowEvents {

@@ -233,6 +233,7 @@ int WINAPI GetSystemMetrics(int index);
 
 // The non-client area: hit-testing and the mouse on the frame, the caption and its buttons.
 #define WM_NCHITTEST 0x0084
+#define WM_NCACTIVATE 0x0086
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
 #define WM_NCLBUTTONDBLCLK 0x00A3

@@ -3,6 +3,7 @@
 #include "kernel/testing/test_pc.h"
 #include "process/programs.h"
 #include "process/testing/test_messages.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -203,6 +204,30 @@ TEST_F(ProgramsTest, ASharedBlockHandedOverInAMessageIsReadableByTheOtherProgram
     GlobalUnlock(block);
     EXPECT_EQ(SendMessageA(other, kReadShared, 0, reinterpret_cast<LPARAM>(block)), 18);
     GlobalFree(block);
+}
+
+// One program's active window shows an inactive caption while a window of another program is in
+// front of it, and an active one again once it comes back in front.
+TEST_F(ProgramsTest, ACaptionIsInactiveWhileAnotherProgramsWindowIsInFront) {
+    HWND framed = CreateWindowExA(0, "Tester", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 150, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(framed);
+    SetForegroundWindow(framed);
+    auto caption = [] {
+        // The desktop tells this program of every change it made before it answers.
+        POINT sync;
+        GetCursorPos(&sync);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        return automation::screenShot().pixel(300 + 110, 200 + 8);
+    };
+    EXPECT_EQ(caption(), GetSysColor(COLOR_ACTIVECAPTION));
+    start("Front", "f");
+    EXPECT_EQ(caption(), GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(GetActiveWindow(), framed) << "it stays the active window of its program";
+    SetForegroundWindow(framed);
+    EXPECT_EQ(caption(), GetSysColor(COLOR_ACTIVECAPTION));
+    DestroyWindow(framed);
 }
 
 TEST_F(ProgramsTest, AKilledProgramLosesItsWindowsAndNobodyWaitsOnIt) {
