@@ -284,6 +284,15 @@ void Connection::notify(Kind kind, const Writer& payload) {
         windowNotices_.fetch_add(1);
 }
 
+void Connection::catchUpWindows() {
+    if (windowsCaughtUp() || !alive()) return;
+    try {
+        call(Kind::catchUp, Writer());
+    } catch (const DesktopGone&) {
+        // The asker learns of that on its own connection.
+    }
+}
+
 bool Connection::windowsCaughtUp() const {
     return windowNoticesTaken_.load() == windowNotices_.load() && alive();
 }
@@ -614,6 +623,9 @@ void Connection::dispatchLink(const std::shared_ptr<PeerLink>& link, Frame& fram
     switch (frame.kind) {
     case Kind::send: {
         auto reply = [this, link, call](std::uint8_t answered, std::int64_t result) {
+            // The answer overtakes the service: what this program did to its windows before
+            // answering is put into the table first, so that the asker finds it done.
+            if (answered) catchUpWindows();
             const std::uint64_t before = messagesWrittenTo(link->peer());
             link->write(Writer().u8(answered).i64(result).u64(before).frame(Kind::reply, call));
         };

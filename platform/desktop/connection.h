@@ -124,6 +124,8 @@ public:
     const std::filesystem::path& runFolder() const { return runFolder_; }
 
 private:
+    // Waits until the service has taken every change of this program's windows that it was told of.
+    void catchUpWindows();
     enum class Join { orStart, ifRunning, orReportGone };
     Connection(std::filesystem::path runFolder, int fd);
     static std::unique_ptr<Connection> open(const std::filesystem::path& root, Join join);

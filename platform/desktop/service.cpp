@@ -617,6 +617,9 @@ private:
             answer(id, f.id);
             break;
         }
+        case Kind::catchUp:
+            answer(id, f.id);
+            break;
         case Kind::cursorPos:
             answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(input_.x())).u32(static_cast<std::uint32_t>(input_.y())));
             break;

@@ -206,6 +206,19 @@ TEST_F(ProgramsTest, ASharedBlockHandedOverInAMessageIsReadableByTheOtherProgram
     GlobalFree(block);
 }
 
+// What a program did to its windows before it answered a send is in the window table once the
+// send returns, although the answer comes straight from that program: a closed window is found no
+// more, so closing "every window of a class" one at a time closes them all.
+TEST_F(ProgramsTest, AWindowClosedByASendIsGoneWhenTheSendReturns) {
+    for (int round = 0; round < 20; ++round) {
+        HWND closing = start("Closing", std::to_string(round));
+        ASSERT_EQ(SendMessageA(closing, kTwice, 0, 21), 42);  // the two programs have met
+        SendMessageA(closing, WM_CLOSE, 0, 0);
+        ASSERT_EQ(FindWindowA("Closing", nullptr), nullptr) << "round " << round;
+        ASSERT_FALSE(IsWindow(closing)) << "round " << round;
+    }
+}
+
 // One program's active window shows an inactive caption while a window of another program is in
 // front of it, and an active one again once it comes back in front.
 TEST_F(ProgramsTest, ACaptionIsInactiveWhileAnotherProgramsWindowIsInFront) {
