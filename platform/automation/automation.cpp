@@ -204,7 +204,7 @@ std::vector<Window> windows() {
     return list;
 }
 
-Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds) {
+Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Shown shown) {
     clock::Tick deadline = clock::now() + timeoutMilliseconds;
     for (;;) {
         std::optional<Window> hidden;
@@ -215,11 +215,13 @@ Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds) {
             if (w.record.visible) return w;
             if (!hidden) hidden = w;
         }
-        if (hidden) return *hidden;
+        if (hidden && shown == Shown::preferred) return *hidden;
         if (clock::now() >= deadline) {
             char waited[32];
             std::snprintf(waited, sizeof waited, "%.3g", static_cast<double>(timeoutMilliseconds) / 1000);
-            throw WindowNotFound("no window \"" + name + "\" appeared within " + waited + " s; " + namesOf(list));
+            std::string what = hidden ? "window \"" + name + "\" is hidden and was not shown within "
+                                      : "no window \"" + name + "\" appeared within ";
+            throw WindowNotFound(what + waited + " s; " + namesOf(list));
         }
         clock::sleep(std::min<clock::Tick>(kPollInterval, deadline - clock::now()));
     }
@@ -232,8 +234,13 @@ std::string handleText(std::uint64_t handle) {
 }
 
 void click(const Window& window, int id) {
-    const WindowRecord& control = controlOf(window, id).record;
-    POINT at{(control.left + control.right) / 2, (control.top + control.bottom) / 2};
+    std::optional<WindowRecord> now = recordOf(window.record.handle);
+    if (!now) throw AutomationError(called(window) + " is gone");
+    if (!now->visible) throw AutomationError(called(window) + " is hidden: its controls cannot be clicked");
+    // Where the control is now: its dialog may have moved since it was found.
+    std::optional<WindowRecord> control = recordOf(controlOf(window, id).record.handle);
+    if (!control) throw AutomationError("control " + std::to_string(id) + " of " + called(window) + " is gone");
+    POINT at{(control->left + control->right) / 2, (control->top + control->bottom) / 2};
     // A click lands on whatever is in front there; a covered control cannot be clicked.
     for (const WindowRecord& r : topLevelRecords()) {
         if (!r.visible || at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom) continue;

@@ -45,16 +45,22 @@ struct Window {
 // The top-level windows of the PC, topmost first.
 std::vector<Window> windows();
 
-// The window that NAME names, waiting for it up to TIMEOUT milliseconds of the process's clock;
-// visible windows are preferred. Throws WindowNotFound when none appears, with the windows that
-// there are and every name each can be called by.
-Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds);
+// Whether findWindow may answer with a hidden window: one that its program has made but not yet
+// shown, or keeps out of sight. A window that is to be clicked must be shown.
+enum class Shown { preferred, required };
+
+// The window that NAME names, waiting for it up to TIMEOUT milliseconds of the process's clock.
+// Visible windows are preferred; a hidden one is the answer at once when no visible one is there,
+// unless SHOWN is required, which waits for a visible one. Throws WindowNotFound when none appears,
+// with the windows that there are and every name each can be called by.
+Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Shown shown = Shown::preferred);
 
 // A window handle as the user sees and gives it: "0x0000002a".
 std::string handleText(std::uint64_t handle);
 
 // Clicks control ID of WINDOW with the mouse: the pointer goes to its middle and the left
-// button goes down and up there. Throws when another window covers that place.
+// button goes down and up there. Throws when the window is hidden or gone, or another window
+// covers that place.
 void click(const Window& window, int id);
 // Replaces the text of edit control ID as if typed: all of it selected, then the characters.
 void type(const Window& window, int id, const std::string& utf8);

@@ -4,10 +4,11 @@
 
 const tools::Option kWindowTimeout = {"--timeout", "S", "wait up to S seconds for the window to appear (default 10)"};
 
-platform::automation::Window namedWindow(const tools::Invocation& invocation, const std::string& name) {
+platform::automation::Window namedWindow(const tools::Invocation& invocation, const std::string& name,
+                                         platform::automation::Shown shown) {
     auto milliseconds = static_cast<std::uint64_t>(std::llround(invocation.seconds(kWindowTimeout.name, 10) * 1000));
     try {
-        return platform::automation::findWindow(name, milliseconds);
+        return platform::automation::findWindow(name, milliseconds, shown);
     } catch (const platform::automation::WindowNotFound& e) {
         throw tools::TimedOut(e.what());
     }

@@ -5,6 +5,6 @@
 int cmdClick(const Invocation& in) {
     attachPc(in.arg(0));
     int id = controlId(in.arg(2));
-    platform::automation::click(namedWindow(in, in.arg(1)), id);
+    platform::automation::click(namedWindow(in, in.arg(1), platform::automation::Shown::required), id);
     return 0;
 }

@@ -45,11 +45,11 @@ TEST_F(EndToEnd, TheRemoveItemRemovesTheSampleKit)
     const std::string root = "'" + pc.root().string() + "'";
 
     ASSERT_EQ(tvpc("start " + root + " 'TV Player' 'Remove TV Player'"), 0);
-    platform::automation::Window pathDialog = platform::automation::findWindow("EXECPATH", 20000);
+    platform::automation::Window pathDialog = platform::automation::findWindow("EXECPATH", 20000, platform::automation::Shown::required);
     EXPECT_EQ(platform::automation::text(pathDialog, 115), "C:\\TVPLAYER");
     EXPECT_EQ(platform::automation::text(pathDialog, 100), "TV Player");
     platform::automation::click(pathDialog, 1);
-    platform::automation::click(platform::automation::findWindow("EXITDLG", 60000), 2);
+    platform::automation::click(platform::automation::findWindow("EXITDLG", 60000, platform::automation::Shown::required), 2);
     ASSERT_EQ(tvpc("wait " + root + " --timeout 50"), 0);
 
     expectOnlyTheLeftovers(fresh, snapshot(pc.root()));

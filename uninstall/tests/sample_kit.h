@@ -83,8 +83,8 @@ inline void installStagedKit()
     process::StartResult started = process::startProgram("C:\\_SETUP.EXE A:", SW_SHOWNORMAL);
     clock::setMode(clock::Mode::real);
     ASSERT_GT(started.code, 31u);
-    automation::click(automation::findWindow("EXECPATH", 20000), 1);
-    automation::click(automation::findWindow("REBOOTDLG", 60000), 2);
+    automation::click(automation::findWindow("EXECPATH", 20000, automation::Shown::required), 1);
+    automation::click(automation::findWindow("REBOOTDLG", 60000, automation::Shown::required), 2);
     ASSERT_TRUE(process::waitForNoPrograms(std::chrono::seconds(60)));
     clock::setMode(clock::Mode::fast);
 }

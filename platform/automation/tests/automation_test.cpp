@@ -65,6 +65,40 @@ TEST_F(AutomationTest, FindsADialogByTemplateTypesReadsAndClicks) {
     EXPECT_EQ(seen.group, "Remote Controller");
 }
 
+// A dialog made but not yet shown is found, yet cannot be clicked: a click waits for it to be
+// shown. Once shown and then moved, the click lands on the button where it is now.
+TEST_F(AutomationTest, AHiddenDialogIsNotClickedAndAMovedOneIsClickedWhereItIs) {
+    Seen seen;
+    HWND dialog = CreateDialogParamA(nullptr, "EXECPATH", owner, pathDialog, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_HIDE);
+    automation::Window hidden = automation::findWindow("execpath", 0);
+    EXPECT_FALSE(hidden.record.visible);
+    try {
+        automation::findWindow("execpath", 0, automation::Shown::required);
+        ADD_FAILURE() << "a hidden dialog was found as shown";
+    } catch (const automation::WindowNotFound& e) {
+        EXPECT_NE(std::string(e.what()).find("window \"execpath\" is hidden and was not shown within 0 s"),
+                  std::string::npos) << e.what();
+    }
+    try {
+        automation::click(hidden, IDOK);
+        ADD_FAILURE() << "a hidden dialog was clicked";
+    } catch (const automation::AutomationError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"execpath\" is hidden"), std::string::npos) << e.what();
+    }
+
+    ShowWindow(dialog, SW_SHOW);
+    automation::Window shown = automation::findWindow("execpath", 0, automation::Shown::required);
+    RECT at;
+    GetWindowRect(dialog, &at);
+    SetWindowPos(dialog, nullptr, at.left + 40, at.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    automation::click(shown, IDOK);
+    pump();  // the desktop has handed the button its clicks by the time the mouse call returns
+    EXPECT_EQ(seen.path, "C:\\OLD");
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+}
+
 TEST_F(AutomationTest, KeysGoToTheFocusedControlOfTheForegroundWindow) {
     Seen seen;
     whenLooping([&](HWND) {
