@@ -43,7 +43,7 @@ wait_gone() {
 echo "== the agent started: C:\\WINDOWS\\RCAGENT.EXE, hidden, with its icon in the notification area"
 cp "$build/agent/rcagent" "$pc_dir/c/WINDOWS/RCAGENT.EXE"
 "$tvpc" run "$pc_dir" 'C:\WINDOWS\RCAGENT.EXE' >/dev/null
-wait_for GLENTA
+"$tvpc" text "$pc_dir" GLENTA --timeout 30 >/dev/null  # the agent's window, which stays hidden
 "$tvpc" tray "$pc_dir" | sed 's/^/  /'
 shot 1-agent.png
 

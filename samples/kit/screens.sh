@@ -2,14 +2,9 @@
 # uninstall.sh (sourced; they set tvpc, pc_dir and out). The programs run on the real clock,
 # so waits poll, each with a limit.
 
-# Waits until the window NAME (title, class or dialog template) exists.
+# Waits until the window NAME (title, class or dialog template) is on the screen.
 wait_for() {
-    for _ in $(seq 300); do
-        "$tvpc" text "$pc_dir" "$1" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    echo "no window $1 appeared" >&2
-    exit 1
+    "$tvpc" text "$pc_dir" "$1" --shown --timeout 30 >/dev/null || exit 1
 }
 
 shot() {

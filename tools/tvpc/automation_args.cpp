@@ -3,10 +3,12 @@
 #include <cmath>
 
 const tools::Option kWindowTimeout = {"--timeout", "S", "wait up to S seconds for the window to appear (default 10)"};
+const tools::Option kWindowShown = {"--shown", nullptr, "wait until the window is shown, not only made"};
 
 platform::automation::Window namedWindow(const tools::Invocation& invocation, const std::string& name,
                                          platform::automation::Shown shown) {
     auto milliseconds = static_cast<std::uint64_t>(std::llround(invocation.seconds(kWindowTimeout.name, 10) * 1000));
+    if (invocation.flag(kWindowShown.name)) shown = platform::automation::Shown::required;
     try {
         return platform::automation::findWindow(name, milliseconds, shown);
     } catch (const platform::automation::WindowNotFound& e) {

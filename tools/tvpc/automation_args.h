@@ -7,11 +7,13 @@
 
 #include <string>
 
-// The --timeout option of the commands that wait for a window.
+// The --timeout option of the commands that wait for a window, and --shown, which waits until the
+// window is on the screen: a window that its program has made but not yet shown is found at once.
 extern const tools::Option kWindowTimeout;
+extern const tools::Option kWindowShown;
 
-// The window that the user named, waited for as long as --timeout says (shown, when SHOWN is
-// required); tools::TimedOut when none of that name appeared.
+// The window that the user named, waited for as long as --timeout says, and shown when --shown is
+// given or SHOWN is required; tools::TimedOut when none of that name appeared.
 platform::automation::Window namedWindow(const tools::Invocation& invocation, const std::string& name,
                                          platform::automation::Shown shown = platform::automation::Shown::preferred);
 

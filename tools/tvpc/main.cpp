@@ -76,21 +76,21 @@ const Command kCommands[] = {
      "tvpc shot pc1 screen.png"},
     {"click", cmdClick, "DIR WINDOW ID", "press a control of a window",
      "Clicks the control ID of the window with the mouse: the pointer goes to the control's middle and the "
-     "left button goes down and up there, as for any click of the PC. A control that another window covers "
-     "there is refused.",
+     "left button goes down and up there, as for any click of the PC. The click waits for the window to be "
+     "shown; a control that another window covers there is refused.",
      {kWindowTimeout},
      {},
      "tvpc click pc1 EXECPATH 1"},
     {"type", cmdType, "DIR WINDOW ID TEXT", "replace the text of an edit control as if typed",
      "Replaces the text of the edit control ID of the window as if it was typed: all of it selected, then "
      "the new text typed.",
-     {kWindowTimeout},
+     {kWindowTimeout, kWindowShown},
      {{"TEXT", "the new text"}},
      "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
      "Prints the text of the control ID of the window; without ID, the window's title and then every "
      "control's identifier, class, text and rectangle on the screen (left,top-right,bottom).",
-     {kWindowTimeout},
+     {kWindowTimeout, kWindowShown},
      {},
      "tvpc text pc1 EXECPATH"},
     {"key", cmdKey, "DIR KEY...", "press keys in the window that has the keyboard",
@@ -105,14 +105,14 @@ const Command kCommands[] = {
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
      "Closes the window as its system menu's Close does.",
-     {kWindowTimeout},
+     {kWindowTimeout, kWindowShown},
      {},
      "tvpc close pc1 Setup"},
     {"menu", cmdMenu, "DIR WINDOW [ITEM]", "print a window's menu bar, or choose one of its items",
      "Without ITEM, prints the window's menu bar: each pop-up and, indented beneath it, its items with "
      "their identifiers, [x] before a checked item. With ITEM, chooses that item as a user does with the "
      "keyboard: Alt, the arrows to it, Enter. A greyed item is refused.",
-     {kWindowTimeout},
+     {kWindowTimeout, kWindowShown},
      {{"ITEM", "the item's identifier, or its pop-up and its text joined by a slash (\"Port 셋업/2A0\"), "
                "each text without its & marks"}},
      "tvpc menu pc1 GLENTA 240"},

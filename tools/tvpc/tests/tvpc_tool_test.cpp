@@ -382,7 +382,7 @@ TEST_F(PcTool, ShotToStandardOutput) {
 TEST_F(PcTool, WindowsAreListedAndFoundByEveryName) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
     ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
-    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+    ASSERT_EQ(pc("text PC NOTEPAD --shown --timeout 20").exitCode, 0);
 
     Run list = pc("windows PC");
     ASSERT_EQ(list.exitCode, 0) << list.errors;
