@@ -36,8 +36,10 @@ int runTool(const Tool& tool, int argc, char** argv) {
             return kUsage;
         }
         if (argc < 3) return print(toolHelp(tool));
-        const Command* c = commandNamed(tool, argv[2]);
-        return c ? print(commandHelp(tool, *c)) : unknownCommand(tool, argv[2]);
+        if (const Command* c = commandNamed(tool, argv[2])) return print(commandHelp(tool, *c));
+        for (const Topic& topic : tool.topics)
+            if (std::strcmp(argv[2], topic.name) == 0) return print(std::string(topic.text));
+        return unknownCommand(tool, argv[2]);
     }
     if (std::strcmp(argv[1], "--version") == 0) return print(std::string(tool.name) + " " KIT_VERSION "\n");
     const Command* c = commandNamed(tool, argv[1]);

@@ -79,18 +79,27 @@ struct Command {
     const char* example = "";
 };
 
+// A text that `TOOL help NAME` prints whole: a reference beyond one command's usage.
+struct Topic {
+    const char* name;
+    const char* summary;  // one line, for the tool's list of topics
+    std::string_view text;
+};
+
 struct Tool {
     const char* name;
     const char* description;
     std::span<const Command> commands;
     std::span<const Term> terms;  // argument words shared by the tool's commands
+    std::span<const Topic> topics = {};
 };
 
 // Runs the command that argv[1] names, or answers help and --version. What the command throws
 // becomes the message "TOOL COMMAND: what" on stderr and the exit code of its kind.
 int runTool(const Tool& tool, int argc, char** argv);
 
-// The help texts, as `TOOL help` and `TOOL help COMMAND` print them.
+// The help texts, as `TOOL help` and `TOOL help COMMAND` print them (`TOOL help TOPIC` prints the
+// topic's text as it is).
 std::string toolHelp(const Tool& tool);
 std::string commandHelp(const Tool& tool, const Command& command);
 std::string usageLine(const Tool& tool, const Command& command);

@@ -74,6 +74,11 @@ std::string toolHelp(const Tool& tool) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Command& c : tool.commands) rows.emplace_back(c.name, c.summary);
     out += table(rows);
+    if (!tool.topics.empty()) {
+        rows.clear();
+        for (const Topic& t : tool.topics) rows.emplace_back(t.name, t.summary);
+        out += "\ntopics (" + std::string(tool.name) + " help TOPIC):\n" + table(rows);
+    }
     out += "\nexit codes: 0 done, 1 failed, 2 wrong usage, 3 timed out\n";
     return out;
 }

@@ -1,21 +1,29 @@
-// kit disk SCRIPT OUTDIR: a distribution disk from a setup script and the folder it lies in.
+// kit disk SCRIPT OUTDIR: a distribution disk from a setup script and the folder it lies in, once
+// the script passes the check.
 // kit disk --check SCRIPT: what setup would skip, cut or misread in the script.
 // kit disk --without-programs SCRIPT OUTDIR: the script and its files alone, for staging setup by
 // hand.
 #include "commands.h"
 #include "disk_files.h"
+#include "disk_folder.h"
 #include "host_files.h"
+#include "interruption.h"
 #include "script_check.h"
 #include "setup_script.h"
 
+#include "kernel/temporaries.h"
 #include "lz/compress.h"
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,115 +49,151 @@ const Program kPrograms[] = {
 // One file of the disk: where it comes from, and its bytes as they go onto the disk.
 struct Placed {
     std::string diskName;  // backslashes between levels
-    fs::path source;
+    std::string shown;     // where it comes from, for messages
+    std::string original;  // the name whose last letter the compressed file's header keeps
+    std::function<std::vector<std::uint8_t>()> read;
     bool compressed;
-    std::future<std::vector<std::uint8_t>> content;
+};
+
+struct Content {
+    std::size_t original;
+    std::vector<std::uint8_t> bytes;
 };
 
 // The content of a disk file; compressed files are made side by side, as the programs are large.
-std::future<std::vector<std::uint8_t>> contentOf(const fs::path& source, bool compressed) {
-    return std::async(std::launch::async, [source, compressed] {
-        std::vector<std::uint8_t> data = kit::readHostFile(source);
-        if (!compressed) return data;
+std::future<Content> contentOf(const Placed& file) {
+    return std::async(std::launch::async, [file] {
+        std::vector<std::uint8_t> data = file.read();
+        if (!file.compressed) return Content{data.size(), std::move(data)};
         try {
-            return lz::compress(data, lz::missingCharacter(source.filename().string()));
+            return Content{data.size(), lz::compress(data, lz::missingCharacter(file.original))};
         } catch (const std::length_error& e) {
-            throw std::runtime_error("'" + source.string() + "': " + e.what());
+            throw std::runtime_error("'" + file.shown + "': " + e.what());
         }
     });
 }
 
-// Writes the file into FOLDER and says what went onto the disk, with the sizes before and after.
-void writePlaced(const fs::path& folder, Placed& file) {
+// The disk's path of a disk name: its levels below FOLDER.
+fs::path below(const fs::path& folder, const std::string& diskName) {
     fs::path target = folder;
     std::size_t start = 0;
-    for (std::size_t slash; (slash = file.diskName.find('\\', start)) != std::string::npos; start = slash + 1)
-        target /= file.diskName.substr(start, slash - start);
-    target /= file.diskName.substr(start);
-    fs::create_directories(target.parent_path());
-    std::vector<std::uint8_t> content = file.content.get();
-    kit::writeHostFileAtomically(target, content);
-    if (file.compressed)
-        std::printf("  %-14s %10ju -> %10zu\n", file.diskName.c_str(), static_cast<std::uintmax_t>(fs::file_size(file.source)),
-                    content.size());
-    else
-        std::printf("  %-14s %10zu\n", file.diskName.c_str(), content.size());
+    for (std::size_t slash; (slash = diskName.find('\\', start)) != std::string::npos; start = slash + 1)
+        target /= diskName.substr(start, slash - start);
+    return target / diskName.substr(start);
 }
 
-// True when FOLDER may be replaced by a new disk: it is empty or holds a disk made before.
-bool replaceable(const fs::path& folder) {
-    if (!fs::is_directory(folder)) return false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "INSTALL.EXE") return true;
+// Writes the file into FOLDER and says what went onto the disk, with the sizes before and after.
+void writePlaced(const fs::path& folder, const Placed& file, std::future<Content>& content) {
+    const fs::path target = below(folder, file.diskName);
+    Content made = content.get();
+    {
+        auto held = kit::holdInterruptions();
+        fs::create_directories(target.parent_path());
     }
-    return fs::is_empty(folder);
+    kit::writeHostFileAtomically(target, made.bytes);
+    if (file.compressed)
+        std::printf("  %-14s %10zu -> %10zu\n", file.diskName.c_str(), made.original, made.bytes.size());
+    else
+        std::printf("  %-14s %10zu\n", file.diskName.c_str(), made.bytes.size());
+}
+
+// Prints the findings; true when one of them refuses the disk.
+bool report(const kit::SetupScript& script, const std::vector<kit::Finding>& findings, std::FILE* to) {
+    bool refused = false;
+    for (const kit::Finding& f : findings) {
+        std::fprintf(to, "%s\n", kit::printed(script, f).c_str());
+        refused = refused || !f.warning;
+    }
+    return refused;
 }
 
 // The disk is built in a folder beside OUTDIR and moved into place whole.
-void buildDisk(const fs::path& scriptFile, const fs::path& outdir, bool withPrograms) {
-    kit::SetupScript script = kit::SetupScript::load(scriptFile);
+void buildDisk(const kit::SetupScript& script, const fs::path& outdir, bool withPrograms, bool force) {
+    std::vector<kit::Finding> findings = kit::checkScript(script);
+    if (report(script, findings, stderr) && !force)
+        throw std::runtime_error(script.name() + ": the findings above would make setup fail, cut, skip or leave what "
+                                 "it cannot remove: no disk is built (--force builds it all the same)");
     std::vector<kit::DiskFile> files = kit::diskFiles(script);
     // An item of the same name as a file the disk carries itself would take its place.
     for (const kit::DiskFile& file : files)
         for (const char* own : {"INSTALL.EXE", "_SETUP.IN_", "_SETUP.EX_", "_UNSETUP.EX_"})
             if (strcasecmp(file.diskName.c_str(), own) == 0)
-                throw std::runtime_error(scriptFile.string() + ": [" + file.section + "] " + file.key + ": '" +
+                throw std::runtime_error(script.name() + ": [" + file.section + "] " + file.key + ": '" +
                                          file.diskName + "' is the name of a file the disk carries itself");
-    if (fs::exists(outdir) && !replaceable(outdir))
-        throw std::runtime_error("'" + outdir.string() + "' exists and is not a distribution disk: it is not replaced");
+    kit::refuseUnlessReplaceable(outdir, script.folder());
     for (const Program& program : kPrograms)
         if (withPrograms && !*program.image) std::printf("  (%s is not part of this build: not on the disk)\n", program.diskName);
 
-    fs::path parent = fs::absolute(outdir).parent_path();
-    fs::create_directories(parent);
-    std::string pattern = (parent / ("." + outdir.filename().string() + ".building-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in '" + parent.string() + "'");
-    const fs::path building = pattern;
+    const fs::path whole = fs::absolute(outdir);
+    fs::create_directories(whole.parent_path());
+    platform::files::removeLeftoverTemporaries(whole);
+    fs::path building;
+    {
+        auto held = kit::holdInterruptions();
+        building = platform::files::temporaryBeside(whole);
+        // Made with the umask's mode, as every other folder of the user's.
+        if (mkdir(building.c_str(), 0777) != 0)
+            throw std::runtime_error("cannot make a folder in '" + whole.parent_path().string() + "'");
+        kit::removeOnInterruption(building);
+    }
     try {
         std::vector<Placed> placed;
         for (const Program& program : kPrograms)
-            if (withPrograms && *program.image) placed.push_back({program.diskName, program.image, program.compressed, {}});
-        placed.push_back({"_SETUP.IN_", scriptFile, true, {}});
-        for (const kit::DiskFile& file : files) placed.push_back({file.diskName, file.source, file.compressed, {}});
-        for (Placed& file : placed) file.content = contentOf(file.source, file.compressed);
+            if (withPrograms && *program.image)
+                placed.push_back({program.diskName, program.image, fs::path(program.image).filename().string(),
+                                  [image = fs::path(program.image)] { return kit::readHostFile(image); },
+                                  program.compressed});
+        // The script goes onto the disk as it was checked.
+        placed.push_back({"_SETUP.IN_", script.name(), "_SETUP.INI", [&script] { return script.bytes(); }, true});
+        for (const kit::DiskFile& file : files)
+            placed.push_back({file.diskName, file.source.string(), file.source.filename().string(),
+                              [folder = script.folder(), source = file.source] { return kit::readFileBelow(folder, source); },
+                              file.compressed});
+        std::vector<std::future<Content>> contents;
+        std::vector<std::string> names;
+        for (const Placed& file : placed) {
+            contents.push_back(contentOf(file));
+            names.push_back(file.diskName);
+        }
 
         std::printf("%s: the disk, bytes before -> after compression\n", outdir.string().c_str());
-        for (Placed& file : placed) writePlaced(building, file);
+        for (std::size_t i = 0; i < placed.size(); ++i) writePlaced(building, placed[i], contents[i]);
+        kit::markDisk(building, names);
 
-        if (fs::exists(outdir)) {
-            fs::path old = building.string() + ".old";
-            fs::rename(outdir, old);
-            fs::rename(building, outdir);
+        auto held = kit::holdInterruptions();
+        if (fs::exists(whole)) {
+            fs::path old = platform::files::temporaryBeside(whole);
+            kit::removeOnInterruption(old);
+            fs::rename(whole, old);
+            fs::rename(building, whole);
+            kit::keepOnInterruption(building);
             fs::remove_all(old);
+            kit::keepOnInterruption(old);
         } else {
-            fs::rename(building, outdir);
+            fs::rename(building, whole);
+            kit::keepOnInterruption(building);
         }
     } catch (...) {
+        auto held = kit::holdInterruptions();
         std::error_code ec;
         fs::remove_all(building, ec);
+        kit::keepOnInterruption(building);
         throw;
     }
-}
-
-int checkOnly(const fs::path& scriptFile) {
-    kit::SetupScript script = kit::SetupScript::load(scriptFile);
-    std::vector<kit::Finding> findings = kit::checkScript(script);
-    for (const kit::Finding& f : findings)
-        std::printf("%s: [%s]%s%s: %s\n", scriptFile.string().c_str(), f.section.c_str(), f.key.empty() ? "" : " ",
-                    f.key.c_str(), f.reason.c_str());
-    return findings.empty() ? 0 : 1;
 }
 
 }  // namespace
 
 int cmdDisk(const tools::Invocation& invocation) {
+    std::optional<fs::path> from;
+    if (std::optional<std::string> given = invocation.value("--from")) from = *given;
     if (invocation.flag("--check")) {
         if (invocation.count() != 1) throw tools::UsageError("--check takes the script alone");
-        return checkOnly(invocation.arg(0));
+        kit::SetupScript script = kit::SetupScript::load(invocation.arg(0), from);
+        return report(script, kit::checkScript(script), stdout) ? 1 : 0;
     }
     if (invocation.count() != 2) throw tools::UsageError("the disk needs an OUTDIR");
-    buildDisk(invocation.arg(0), invocation.arg(1), !invocation.flag("--without-programs"));
+    kit::SetupScript script = kit::SetupScript::load(invocation.arg(0), from);
+    buildDisk(script, invocation.arg(1), !invocation.flag("--without-programs"), invocation.flag("--force"));
     return 0;
 }

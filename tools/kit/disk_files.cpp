@@ -36,8 +36,8 @@ bool usableLevel(const std::string& name) {
 }
 
 // The entries of FOLDER whose names match WANTED without regard to case; the last character is
-// any but "_" when ANY_LAST is set.
-std::vector<fs::path> matching(const fs::path& folder, const std::string& wanted, bool anyLast) {
+// any but "_" when ANY_LAST is set. A link among them is named in LINK.
+std::vector<fs::path> matching(const fs::path& folder, const std::string& wanted, bool anyLast, std::optional<fs::path>& link) {
     std::vector<fs::path> found;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
@@ -45,7 +45,10 @@ std::vector<fs::path> matching(const fs::path& folder, const std::string& wanted
         std::string want = upper(wanted);
         if (name.size() != want.size()) continue;
         if (!anyLast ? name == want : (name.back() != '_' && name.compare(0, name.size() - 1, want, 0, want.size() - 1) == 0))
-            found.push_back(entry.path());
+        {
+            if (entry.is_symlink(ec)) link = entry.path();
+            else found.push_back(entry.path());
+        }
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -63,12 +66,15 @@ std::vector<std::string> splitFields(const std::string& value) {
 
 std::vector<ItemEntry> itemEntries(const SetupScript& script) {
     std::vector<ItemEntry> entries;
+    // Setup walks the groups no further than the last one present, and its copy ends at the first
+    // item missing: counts beyond what the script holds cost nothing here either.
     int groups = script.number("GROUP", "COUNT", 0);
-    for (int g = 0; g < groups; ++g) {
+    for (int g = 0; g < groups && script.hasSection(numbered("GROUP", g)); ++g) {
         std::string section = numbered("GROUP", g);
         int items = script.number(section, "COUNT", 0);
         for (int j = 0; j < items; ++j) {
             std::string key = numbered("ITEM", j);
+            if (!script.value(section, key)) return entries;
             std::string value = script.text(section, key, kItemCapacity);
             entries.push_back({section, key, value, splitFields(value)});
         }
@@ -80,16 +86,23 @@ SourceLookup findSource(const fs::path& folder, const std::string& diskName, con
     std::vector<std::string> path = levels(diskName);
     if (!std::all_of(path.begin(), path.end(), usableLevel))
         return {std::nullopt, "'" + diskName + "' is not a path inside the disk"};
+    // A link would bring whatever it points to onto the disk: a kit's files are those in its folder.
+    std::optional<fs::path> link;
+    auto linkFault = [&] {
+        return SourceLookup{std::nullopt, "'" + link->string() + "' is a link: a kit's files are taken only as they are in its folder"};
+    };
     fs::path at = folder;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        std::vector<fs::path> found = matching(at, path[i], false);
+        std::vector<fs::path> found = matching(at, path[i], false, link);
+        if (link) return linkFault();
         if (found.empty() || !fs::is_directory(found.front()))
             return {std::nullopt, "'" + diskName + "' is not in " + folder.string()};
         at = found.front();
     }
     const std::string& name = path.back();
     bool compressed = name.back() == '_';
-    std::vector<fs::path> found = matching(at, name, compressed);
+    std::vector<fs::path> found = matching(at, name, compressed, link);
+    if (link) return linkFault();
     std::erase_if(found, [](const fs::path& p) { return !fs::is_regular_file(p); });
     if (found.empty()) {
         std::string wanted = compressed ? name.substr(0, name.size() - 1) + "?" : name;

@@ -1,5 +1,9 @@
 #include "host_files.h"
 
+#include "interruption.h"
+
+#include "kernel/temporaries.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,16 +29,22 @@ ReplacementFile::ReplacementFile(const fs::path& target) : target_(target) {
     std::error_code error;
     if (!target.has_filename() || fs::is_directory(target, error))
         throw std::runtime_error("cannot write '" + target.string() + "': it is a folder");
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = mkstemp(pattern.data());
+    // A link to a file is kept: the file it points to is replaced.
+    if (fs::is_symlink(target, error) && fs::is_regular_file(target, error)) target_ = fs::canonical(target);
+    const fs::path whole = fs::absolute(target_);
+    platform::files::removeLeftoverTemporaries(whole);
+    auto held = holdInterruptions();
+    path_ = platform::files::temporaryBeside(whole);
+    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) throw fileError("cannot write", target_, errno);
-    path_ = pattern;
+    removeOnInterruption(path_);
 }
 
 ReplacementFile::~ReplacementFile() {
     if (fd_ >= 0) close(fd_);
+    auto held = holdInterruptions();
     if (!committed_) unlink(path_.c_str());
+    keepOnInterruption(path_);
 }
 
 void ReplacementFile::write(std::span<const std::uint8_t> data) {
@@ -53,8 +63,10 @@ void ReplacementFile::commit() {
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) throw fileError("cannot write", target_, errno);
+    auto held = holdInterruptions();
     if (rename(path_.c_str(), target_.c_str()) != 0) throw fileError("cannot write", target_, errno);
     committed_ = true;
+    keepOnInterruption(path_);
 }
 
 Input::Input(const std::string& name) : name_(name) {
@@ -158,25 +170,46 @@ void WriteBehind::run() {
 
 namespace {
 
-void writeStandardOutput(std::span<const std::uint8_t> data) {
+void writeAll(int fd, const std::string& name, std::span<const std::uint8_t> data) {
     while (!data.empty()) {
-        ssize_t n = ::write(1, data.data(), data.size());
+        ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
+        if (n < 0) throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
         data = data.subspan(static_cast<std::size_t>(n));
     }
 }
 
+// A file that is there and is no regular file or folder (a device, a pipe, a terminal, also by a
+// link) is written into: replacing it would put a plain file where the device or pipe was.
+bool writtenInto(const std::string& name) {
+    struct stat status {};
+    return name != "-" && stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 std::unique_ptr<ReplacementFile> replacementFor(const std::string& name) {
-    return name == "-" ? nullptr : std::make_unique<ReplacementFile>(name);
+    return name == "-" || writtenInto(name) ? nullptr : std::make_unique<ReplacementFile>(name);
+}
+
+int descriptorFor(const std::string& name, const std::unique_ptr<ReplacementFile>& file) {
+    if (file) return -1;
+    if (name == "-") return 1;
+    int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw fileError("cannot write", name, errno);
+    return fd;
 }
 
 }  // namespace
 
 Output::Output(const std::string& name)
     : file_(replacementFor(name)),
+      fd_{descriptorFor(name, file_)},
+      name_(name == "-" ? "standard output" : "'" + name + "'"),
       writer_(file_ ? WriteBehind::Put([file = file_.get()](std::span<const std::uint8_t> data) { file->write(data); })
-                    : WriteBehind::Put(writeStandardOutput)) {}
+                    : WriteBehind::Put([this](std::span<const std::uint8_t> data) { writeAll(fd_.fd, name_, data); })) {}
+
+Output::Descriptor::~Descriptor() {
+    if (fd > 2) close(fd);
+}
 
 void Output::write(std::span<const std::uint8_t> data) { writer_.write(data); }
 
@@ -204,6 +237,42 @@ void refuseSameFile(const std::string& in, const std::string& out) {
 }
 
 std::vector<std::uint8_t> readHostFile(const fs::path& file) { return Input(file.string()).readAll(); }
+
+std::vector<std::uint8_t> readFileBelow(const fs::path& folder, const fs::path& file) {
+    const fs::path relative = file.lexically_relative(folder);
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) throw fileError("cannot read", folder, errno);
+    std::vector<fs::path> levels(relative.begin(), relative.end());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        bool last = i + 1 == levels.size();
+        int next = openat(at, levels[i].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY));
+        int error = errno;
+        close(at);
+        if (next < 0 && (error == ELOOP || error == ENOTDIR))
+            throw std::runtime_error("'" + file.string() + "' is reached through a link: a kit's files are taken only as they are in its folder");
+        if (next < 0) throw fileError("cannot read", file, error);
+        at = next;
+    }
+    struct stat status {};
+    if (fstat(at, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(at);
+        throw std::runtime_error("cannot read '" + file.string() + "': it is not a plain file");
+    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = read(at, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            close(at);
+            throw fileError("cannot read", file, error);
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(at);
+    return data;
+}
 
 void writeHostFileAtomically(const fs::path& file, std::span<const std::uint8_t> data) {
     ReplacementFile temporary(file);

@@ -22,6 +22,10 @@ namespace kit {
 // The content of FILE; throws std::runtime_error naming FILE when it cannot be read.
 std::vector<std::uint8_t> readHostFile(const std::filesystem::path& file);
 
+// The content of FILE, a regular file below FOLDER, opened level by level from FOLDER without
+// following a link. Throws std::runtime_error naming FILE otherwise.
+std::vector<std::uint8_t> readFileBelow(const std::filesystem::path& folder, const std::filesystem::path& file);
+
 // Replaces FILE with DATA: written to a temporary file in the same folder, then renamed over
 // FILE. Throws std::runtime_error naming FILE on failure, with FILE untouched.
 void writeHostFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> data);
@@ -101,7 +105,8 @@ private:
     std::thread thread_;
 };
 
-// A command's output: standard output for "-", otherwise a replacement file for the named one.
+// A command's output: standard output for "-"; a device, pipe or terminal of that name is written
+// into; otherwise a replacement file for the named one.
 class Output {
 public:
     explicit Output(const std::string& name);
@@ -109,7 +114,14 @@ public:
     void commit();
 
 private:
-    std::unique_ptr<ReplacementFile> file_;  // none for standard output
+    // Closed after the writer's thread has ended.
+    struct Descriptor {
+        int fd;
+        ~Descriptor();
+    };
+    std::unique_ptr<ReplacementFile> file_;  // none when written into
+    Descriptor fd_;                          // where it is written into, else -1
+    std::string name_;
     WriteBehind writer_;
 };
 

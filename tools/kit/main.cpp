@@ -1,6 +1,8 @@
 // kit: the distribution kit's build tool. Builds distribution disks from setup scripts, checks
 // scripts, compresses and expands files in the LZ expand format.
 #include "commands.h"
+#include "interruption.h"
+#include "script_reference.h"
 
 namespace {
 
@@ -25,23 +27,36 @@ const Command kCommands[] = {
      {},
      "kit expand README.TX_ README.TXT"},
     {"disk", cmdDisk, "SCRIPT [OUTDIR]", "build a distribution disk, or check its setup script",
-     "Builds the distribution disk in OUTDIR from the setup script SCRIPT and the files of its folder: "
-     "INSTALL.EXE, _SETUP.IN_ (the script, compressed), _SETUP.EX_ and _UNSETUP.EX_ (compressed), and every "
-     "file that the script's ITEM entries name, compressed when its name on the disk ends in \"_\" (HELLO.EX_ "
-     "from HELLO.EXE), copied as it is otherwise. A script that names a file that is not in its folder is "
-     "refused, naming the entry. The disk is built aside and then replaces OUTDIR, which must be empty or an "
-     "earlier disk. Prints each file with its size before and after compression. With --check, only reads "
-     "SCRIPT and reports each entry that setup would skip, cut or misread, one line per finding with "
-     "section, key and reason; exit code 1 when there is any.",
+     "Checks the setup script SCRIPT, then builds the distribution disk in OUTDIR from it and the files of "
+     "its folder: INSTALL.EXE, _SETUP.IN_ (the script, compressed), _SETUP.EX_ and _UNSETUP.EX_ (compressed), "
+     "and every file that the script's ITEM entries name, compressed when its name on the disk ends in \"_\" "
+     "(HELLO.EX_ from HELLO.EXE), copied as it is otherwise. Each finding of the check is printed as "
+     "FILE:LINE: [SECTION] KEY: reason; one that would make setup fail, cut, skip or leave what it cannot "
+     "remove refuses the disk, one marked \"warning:\" changes nothing a user sees. A link in the kit's folder "
+     "is refused. The disk is built aside and then replaces OUTDIR, which must be new, empty or a disk that "
+     "kit disk made (its file .kitdisk lists the files it made); the kit's own folder and a folder holding "
+     "other files are never replaced. Prints each file with its size before and after compression. With "
+     "--check, only checks SCRIPT; exit code 1 when a finding would refuse the disk. `kit help script` "
+     "describes the setup script.",
      {{"--check", nullptr, "only check SCRIPT; no OUTDIR"},
+      {"--force", nullptr, "build the disk despite the findings"},
+      {"--from", "DIR", "the kit's folder, for a SCRIPT read from standard input (default: the current folder)"},
       {"--without-programs", nullptr, "leave the programs off the disk, to stage setup by hand"}},
-     {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs"},
+     {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs; - reads it from standard input"},
       {"OUTDIR", "the folder that becomes the disk"}},
      "kit disk samples/kit/_SETUP.INI out/disk"},
 };
 
-const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms};
+const tools::Topic kTopics[] = {
+    {"script", "the setup script _SETUP.INI: every section and key, and what setup and removal do with them",
+     kScriptReference},
+};
+
+const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms, kTopics};
 
 }  // namespace
 
-int main(int argc, char** argv) { return tools::runTool(kTool, argc, argv); }
+int main(int argc, char** argv) {
+    kit::catchInterruptions();
+    return tools::runTool(kTool, argc, argv);
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,10 @@ constexpr std::size_t kDeleteCapacity = 256;
 constexpr std::size_t kRegisterCapacity = 256;
 constexpr std::size_t kRegistryCapacity = 8192;
 constexpr std::size_t kProfileCapacity = 256;
+// The copy step tests an install path of at most this many characters.
+constexpr std::size_t kInstallPathLimit = 127;
+// A line of the command script that makes the program group.
+constexpr std::size_t kScriptLineLimit = 255;
 
 bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -32,29 +37,121 @@ bool same(std::string_view a, std::string_view b) {
 
 std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The first control byte in TEXT, npos when there is none.
+std::size_t controlAt(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) return i;
+    return std::string::npos;
+}
+
 class Checker {
 public:
     explicit Checker(const SetupScript& script) : script_(script) {}
 
     std::vector<Finding> run() {
+        checkNumber("SETUP", "UNSETUP");
+        checkNumber("SETUP", "BOOT");
         checkLength("SETUP", "VERSION", kTitleCapacity);
         checkLength("SETUP", "TITLE", kTitleCapacity);
-        checkLength("GROUP", "PATH", kPathCapacity);
-        checkLength("GROUP", "NAME", kTitleCapacity);
+        checkDestination();
         int groups = count("GROUP", "GROUP", true, Walk::toLastPresent);
-        for (int g = 0; g < groups; ++g) checkGroup(numbered("GROUP", g));
+        long long items = 0;
+        for (int g = 0; g < groups; ++g) items += checkGroup(numbered("GROUP", g), true);
+        // Setup begins the group after the last one once the last file is copied: its programs
+        // are started and recorded like any group's, its items never copied.
+        if (groups >= 0 && script_.hasSection(numbered("GROUP", groups))) checkGroup(numbered("GROUP", groups), false);
         entries("DELETE", "DELETE", kDeleteCapacity, Walk::toLastPresent, [this](auto&... a) { checkDelete(a...); });
-        entries("REGISTER", "REGISTER", kRegisterCapacity, Walk::toLastPresent,
-                [this](auto&... a) { checkRegister(a...); });
-        entries("REGISTRY", "REGISTRY", kRegistryCapacity, Walk::sixteenBitCount,
-                [this](auto&... a) { checkRegistry(a...); });
-        entries("PROFILE", "PROFILE", kProfileCapacity, Walk::sixteenBitCount, [this](auto&... a) { checkProfile(a...); });
+        int registered = entries("REGISTER", "REGISTER", kRegisterCapacity, Walk::toLastPresent,
+                                 [this](auto&... a) { checkRegister(a...); });
+        int changes = entries("REGISTRY", "REGISTRY", kRegistryCapacity, Walk::sixteenBitCount,
+                              [this](auto&... a) { checkRegistry(a...); });
+        changes += entries("PROFILE", "PROFILE", kProfileCapacity, Walk::sixteenBitCount,
+                           [this](auto&... a) { checkProfile(a...); });
+        checkRemovable(items, changes, registered);
         return std::move(findings_);
     }
 
 private:
     void report(const std::string& section, const std::string& key, const std::string& reason) {
-        findings_.push_back({section, key, reason});
+        findings_.push_back({section, key, reason, script_.lineOf(section, key), false});
+    }
+    // A finding that changes nothing a user of the disk sees.
+    void warn(const std::string& section, const std::string& key, const std::string& reason) {
+        findings_.push_back({section, key, reason, script_.lineOf(section, key), true});
+    }
+
+    // A number that setup reads otherwise than it is written: "abc" as 0, "3x" as 3.
+    bool checkNumber(const std::string& section, const std::string& key) {
+        std::optional<std::string> given = script_.value(section, key);
+        if (!given) return true;
+        std::string digits = given->starts_with('-') || given->starts_with('+') ? given->substr(1) : *given;
+        bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (whole) return true;
+        report(section, key, inQuotes(*given) + " is not a number: setup reads it as " +
+                                 std::to_string(script_.number(section, key, 0)));
+        return false;
+    }
+
+    // The install path and group name that the destination dialog offers, as the copy step tests
+    // them: a path it cannot make, or that would leave the "Remove" item out of Program Manager,
+    // sends the user back to the dialog with no way forward but typing another.
+    void checkDestination() {
+        std::optional<std::string> path = checkLength("GROUP", "PATH", kPathCapacity);
+        std::optional<std::string> name = checkLength("GROUP", "NAME", kTitleCapacity);
+        if (!path) report("GROUP", "PATH", "missing: setup offers the install path 'C:\\TAVEL'");
+        if (!name) report("GROUP", "NAME", "missing: setup offers the group name 'Tavel Application'");
+        if (path) {
+            const std::string& p = *path;
+            std::string refused = ": the copy step refuses it and asks for another path";
+            bool full = p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '\\';
+            if (!full)
+                report("GROUP", "PATH", inQuotes(p) + " is no full path (drive letter, ':', '\\')" + refused);
+            else if (p.size() > 3 && p.back() == '\\')
+                report("GROUP", "PATH", inQuotes(p) + " ends in '\\'" + refused);
+            else if (p.find("\\\\") != std::string::npos)
+                report("GROUP", "PATH", inQuotes(p) + " holds an empty level ('\\\\')" + refused);
+            else if (p.size() > kInstallPathLimit)
+                report("GROUP", "PATH", std::to_string(p.size()) + " characters, longer than the " +
+                                            std::to_string(kInstallPathLimit) + " that setup tests" + refused);
+            else if (std::size_t bad = p.find_first_of("\"*?<>|/:", 2); bad != std::string::npos && controlAt(p) == std::string::npos)
+                report("GROUP", "PATH", inQuotes(p) + " holds " + inQuotes(p.substr(bad, 1)) +
+                                            ", which no file name can" + refused);
+            else if (name && !removalItemFits(p, *name))
+                report("GROUP", "PATH", "with the group name, too long for the 'Remove' item's line of " +
+                                            std::to_string(kScriptLineLimit) + " characters" + refused);
+        }
+        if (name && name->find('"') != std::string::npos)
+            report("GROUP", "NAME", inQuotes(*name) + " holds '\"', which ends a name in Program Manager's commands: "
+                                    "setup refuses it");
+    }
+
+    // The removal item's line as setup writes it, with the PC's Windows directory.
+    static bool removalItemFits(const std::string& path, const std::string& name) {
+        std::string windows = "C:\\WINDOWS";
+        std::string line = "EXECUTE:[AddItem(\"" + windows + "\\_UNSETUP.EXE\" " + path + "\\_UNSETUP.INI,Remove " +
+                           name + ",\"" + windows + "\\_UNSETUP.EXE\")]";
+        return line.size() <= kScriptLineLimit;
+    }
+
+    // Setup copies ITEMS files and makes CHANGES registry and profile changes; the "Remove" item
+    // comes with the group that REGISTERED items make.
+    void checkRemovable(long long items, int changes, int registered) {
+        if (items <= 0 && changes <= 0) {
+            report("GROUP", "COUNT", "nothing to install: setup would write only an uninstall record");
+            return;
+        }
+        if (registered <= 0 && script_.number("SETUP", "UNSETUP", 1) != 0)
+            report("REGISTER", "COUNT", "no items: setup makes no program group, so no 'Remove' item removes the "
+                                        "installation again");
     }
 
     // The value as setup reads it, with a finding when it is longer than its buffer.
@@ -64,6 +161,14 @@ private:
             report(section, key, std::to_string(whole->size()) + " characters, longer than the " +
                                      std::to_string(capacity - 1) + " that setup reads: the rest is cut off");
         if (whole) whole->resize(std::min(whole->size(), capacity - 1));
+        if (whole)
+            if (std::size_t at = controlAt(*whole); at != std::string::npos) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>((*whole)[at]));
+                report(section, key, std::string("control byte ") + code + " at character " + std::to_string(at + 1) +
+                                         ": the names, paths and texts of a setup script hold none" +
+                                         ((*whole)[at] == '\0' ? ", and setup reads the value only up to it" : ""));
+            }
         return whole;
     }
 
@@ -77,6 +182,7 @@ private:
     // below it. An absurd COUNT is walked no further than setup walks it.
     int count(const std::string& section, const std::string& prefix, bool sections, Walk walk) {
         std::optional<std::string> given = script_.value(section, "COUNT");
+        if (!checkNumber(section, "COUNT")) return 0;
         int n = script_.number(section, "COUNT", 0);
         std::vector<int> present;
         if (sections) {
@@ -90,14 +196,27 @@ private:
             return 0;
         }
         for (int i : present)
-            if (i >= n)
+            if (i >= n && !(sections && i == n && onlyPrograms(numbered(prefix, i))))
                 report(sections ? numbered(prefix, i) : section, sections ? "" : numbered(prefix, i),
                        "beyond COUNT=" + std::to_string(n) + ": never read");
         if (walk == Walk::sixteenBitCount) return static_cast<std::uint16_t>(n);
         if (walk == Walk::wholeCount) return n;
         int end = 0;
         for (int i : present) end = std::max(end, i + 1);
+        if (n > end)
+            warn(section, "COUNT", "COUNT=" + std::to_string(n) + " goes beyond " +
+                                       (end == 0 ? "the entries, of which there are none"
+                                                 : "the last entry, " + numbered(prefix, end - 1)) +
+                                       ": setup reads no further");
         return n <= 0 ? n : std::min(n, end);
+    }
+
+    // True when group SECTION holds no file: setup begins it after the last file all the same.
+    bool onlyPrograms(const std::string& section) const {
+        for (const std::string& key : script_.keys(section))
+            if (!same(key, "EXEC") && !same(key, "UNEXEC") && !(same(key, "COUNT") && script_.number(section, key, 0) == 0))
+                return false;
+        return true;
     }
 
     // I when KEY is PREFIX followed by I as setup writes it ("%d": no sign, no leading zeros).
@@ -110,20 +229,31 @@ private:
         return std::stoi(digits);
     }
 
+    // Checks the entries that setup walks; returns how many are present among them.
     template <class Check>
-    void entries(const std::string& section, const std::string& prefix, std::size_t capacity, Walk walk, Check check) {
+    int entries(const std::string& section, const std::string& prefix, std::size_t capacity, Walk walk, Check check) {
         int n = count(section, prefix, false, walk);
+        int found = 0;
         for (int i = 0; i < n; ++i) {
             std::string key = numbered(prefix, i);
             std::optional<std::string> value = checkLength(section, key, capacity);
             if (!value) {
-                report(section, key, "missing below COUNT=" + std::to_string(n) + ": read as empty");
+                // A run of missing entries is one finding: a count far beyond the entries is walked
+                // by setup, but says nothing more for each of them.
+                int last = i;
+                while (last + 1 < n && !script_.value(section, numbered(prefix, last + 1))) ++last;
+                std::string keys = last == i ? key : key + " ... " + numbered(prefix, last);
+                warn(section, key, (last == i ? "missing" : keys + " missing") + std::string(" below COUNT=") +
+                                       std::to_string(n) + ": read as empty, nothing done");
+                i = last;
                 continue;
             }
+            ++found;
             checkEmptyFields(section, key, *value);
             std::vector<std::string> fields = splitFields(*value);
             check(section, key, fields);
         }
+        return found;
     }
 
     // Commas in a row or at the start make no empty field: the fields after them move forward.
@@ -153,7 +283,8 @@ private:
         return true;
     }
 
-    void checkGroup(const std::string& section) {
+    // Checks group SECTION; with COPIED, its files as well, returning their number.
+    int checkGroup(const std::string& section, bool copied) {
         checkLength(section, "UNEXEC", kGroupEntryCapacity);
         if (std::optional<std::string> exec = checkLength(section, "EXEC", kGroupEntryCapacity)) {
             std::vector<std::string> fields = splitFields(*exec);
@@ -161,6 +292,7 @@ private:
             if (checkPrefixField(section, "EXEC", fields, "XCWS", "nothing is started"))
                 checkExtraFields(section, "EXEC", fields, 2);
         }
+        if (!copied) return 0;
         int items = count(section, "ITEM", false, Walk::wholeCount);
         for (int j = 0; j < items; ++j) {
             std::string key = numbered("ITEM", j);
@@ -181,6 +313,7 @@ private:
             SourceLookup source = findSource(script_.folder(), fields[1], fields[2]);
             if (!source.file) report(section, key, "not on the disk: " + source.fault);
         }
+        return std::max(items, 0);
     }
 
     void checkDelete(const std::string& section, const std::string& key, const std::vector<std::string>& fields) {
@@ -214,8 +347,13 @@ private:
                                      ": the entry is skipped");
             return;
         }
-        if (fields.size() < 2) {
-            report(section, key, "no subkey: the entry is skipped");
+        std::size_t levels = 0;
+        if (fields.size() >= 2)
+            for (const std::string& level : splitAt(fields[1], '\\')) levels += level.empty() ? 0 : 1;
+        if (levels <= 1) {
+            std::string named = fields[0] + (levels == 0 ? "" : "\\" + fields[1]);
+            report(section, key, inQuotes(named) + " is a root or a key directly below one, which its removal would "
+                                                   "delete with everything below it: setup refuses the entry");
             return;
         }
         if (fields.size() % 2 == 1)
@@ -260,5 +398,14 @@ private:
 }  // namespace
 
 std::vector<Finding> checkScript(const SetupScript& script) { return Checker(script).run(); }
+
+}  // namespace kit
+
+namespace kit {
+
+std::string printed(const SetupScript& script, const Finding& f) {
+    return script.name() + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " +
+           (f.warning ? "warning: " : "") + "[" + f.section + "]" + (f.key.empty() ? "" : " ") + f.key + ": " + f.reason;
+}
 
 }  // namespace kit
