@@ -89,10 +89,16 @@ void reportFailure(HWND window)
 
 void expandSetupFiles(HWND window)
 {
-    // A command line that would not fit is never started cut: nothing is expanded either.
+    // A command line that would not fit is never started cut: nothing is expanded either. Setup
+    // hands this directory back when it ends, in the command line that starts the cleaner; a
+    // directory too long for that line would leave the setup program behind on drive C.
     char command[256];
+    char handBack[256];
     int length = std::snprintf(command, sizeof command, "%s\\_SETUP.EXE %s", STAGING_LOCATION, install.ownDirectory);
-    if (!install.ownDirectory[0] || length < 0 || length >= static_cast<int>(sizeof command)) {
+    int handBackLength = std::snprintf(handBack, sizeof handBack, "%s\\install.exe %s\\_SETUP.EXE",
+                                       install.ownDirectory, STAGING_LOCATION);
+    if (!install.ownDirectory[0] || length < 0 || length >= static_cast<int>(sizeof command) || handBackLength < 0 ||
+        handBackLength >= static_cast<int>(sizeof handBack)) {
         reportFailure(window);
         DestroyWindow(window);
         return;

@@ -111,11 +111,20 @@ TEST_F(InstallTest, ExpansionRunsOncePerProcess)
     EXPECT_FALSE(exists("C:\\_SETUP.INI"));
 }
 
-// An own directory so long that the setup command would not fit in its 255 characters: the box,
-// and neither a file staged nor a cut command started.
-TEST_F(InstallTest, OwnDirectoryTooLongForTheCommandLineStartsNothing)
+// An own directory so long that the setup command would not fit in its 255 characters, or that
+// setup could not hand back in the command line that starts the cleaner ("%s\install.exe
+// C:\_SETUP.EXE", 255 characters): the box, and neither a file staged nor a cut command started.
+// One character less and the disk works.
+struct LongDirectory {
+    std::size_t length;  // of the own directory, "A:\" included
+    bool refused;
+};
+
+class OwnDirectoryLength : public InstallTest, public ::testing::WithParamInterface<LongDirectory> {};
+
+TEST_P(OwnDirectoryLength, OnlyADirectorySetupCanHandBackIsTaken)
 {
-    const std::string directory = "A:\\" + std::string(240, 'D');
+    const std::string directory = "A:\\" + std::string(GetParam().length - 3, 'D');
     platform::module::setImagePath(directory + "\\INSTALL.EXE");
     write(directory + "\\_SETUP.IN_", kScript);
     write(directory + "\\_SETUP.EX_", "setup");
@@ -123,6 +132,12 @@ TEST_F(InstallTest, OwnDirectoryTooLongForTheCommandLineStartsNothing)
 
     run("");
 
+    if (!GetParam().refused) {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(exists("C:\\_SETUP.EXE"));
+        EXPECT_EQ(std::string(install.commandToStart), "C:\\_SETUP.EXE " + directory);
+        return;
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Initialize Error !");
     EXPECT_FALSE(exists("C:\\_SETUP.INI"));
@@ -130,5 +145,10 @@ TEST_F(InstallTest, OwnDirectoryTooLongForTheCommandLineStartsNothing)
     EXPECT_FALSE(exists("C:\\WINDOWS\\_UNSETUP.EXE"));
     EXPECT_TRUE(startedCommands().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, OwnDirectoryLength,
+                         ::testing::Values(LongDirectory{229, false}, LongDirectory{230, true},
+                                           LongDirectory{241, true}, LongDirectory{243, true}),
+                         [](const auto& info) { return std::to_string(info.param.length); });
 
 }  // namespace
