@@ -7,6 +7,7 @@
 #include "win/registry.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -172,6 +173,64 @@ TEST_F(Sequence, WaysOutKeepTheInstallationAndItsRecord)
 
         progman::GroupStore().remove("Tavel Application");
         progman::GroupStore().remove("TV Player");
+    }
+}
+
+// The way to finish a removal that "Error File Delete!" stopped, as the README gives it: the box
+// stops it at the first listed file that is gone, after the files before it were deleted; putting
+// back only that file fails again on those. Putting back every listed file that is gone, or taking
+// each such line out of the record, lets the removal finish.
+TEST_F(Sequence, TheReadmesAdviceAfterErrorFileDeleteFinishesTheRemoval)
+{
+    const auto stoppedByTheBox = [](HWND box) {
+        EXPECT_EQ(dialogText(box, 0xFFFF), "Error File Delete!\r\nExit UnInstall !");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return true;
+    };
+    const auto everyListedFileThatIsGoneIsPutBack = [] {
+        for (const char* file : kInstalledFiles)
+            if (!exists(file))
+                write(file, "any content");
+    };
+    const auto everySuchLineIsTakenOutOfTheRecord = [] {
+        // PLAYER.EXE and PLAYER.DRV of GROUP0 are gone, MPEG.VXD of GROUP1 too: PLAYER.INI is left.
+        const char* record = "C:\\TVPLAYER\\_UNSETUP.INI";
+        WritePrivateProfileStringA("GROUP0", "ITEM0", nullptr, record);
+        WritePrivateProfileStringA("GROUP0", "ITEM1", nullptr, record);
+        WritePrivateProfileStringA("GROUP0", "COUNT", "0", record);
+        WritePrivateProfileStringA("GROUP1", "ITEM0", "@C,PLAYER.INI", record);
+        WritePrivateProfileStringA("GROUP1", "ITEM1", nullptr, record);
+        WritePrivateProfileStringA("GROUP1", "COUNT", "1", record);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> follow;
+        bool shownFileFirst;  // the file the box stopped at is put back alone first
+    };
+    for (const Way& way : {Way{"put back every listed file that is gone", everyListedFileThatIsGoneIsPutBack, true},
+                           Way{"take each such line out of the record", everySuchLineIsTakenOutOfTheRecord, false}}) {
+        SCOPED_TRACE(way.name);
+        installByHand();
+        DeleteFileA(kInstalledFiles[2]);
+        run({{"EXECPATH", press(IDOK)}, {"UnInstall Error", stoppedByTheBox}});
+        ASSERT_FALSE(exists(kInstalledFiles[0]));
+        ASSERT_TRUE(exists(kInstalledFiles[3]));
+
+        if (way.shownFileFirst) {
+            // The file the box stopped at alone is not enough.
+            write(kInstalledFiles[2], "any content");
+            run({{"EXECPATH", press(IDOK)}, {"UnInstall Error", stoppedByTheBox}});
+            ASSERT_TRUE(recordExists());
+        }
+
+        way.follow();
+        run({{"EXECPATH", press(IDOK)}});
+
+        for (const char* file : kInstalledFiles)
+            EXPECT_FALSE(exists(file)) << file;
+        EXPECT_FALSE(recordExists());
+        EXPECT_FALSE(groupExists("TV Player"));
+        EXPECT_FALSE(registryKeyExists("SOFTWARE\\Tavel\\TV Player"));
     }
 }
 
