@@ -2,6 +2,7 @@
 // the check, only from the kit's own files and only into a folder that holds nothing but an earlier
 // disk; kit disk --check: the entries that setup would skip, cut or misread, with their lines.
 #include "lz/expand.h"
+#include "interrupted_run.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,34 @@ TEST_F(KitDisk, ABareNameOrStandardInputTakesTheCurrentFolder) {
     Run piped = kit("disk --check - < kit/_SETUP.INI");
     EXPECT_EQ(piped.exitCode, 1);
     EXPECT_NE(piped.output.find("<stdin>:7: [GROUP0] ITEM0: not on the disk"), std::string::npos) << piped.output;
+}
+
+// SIGINT and SIGTERM end kit disk with nothing left of the disk it was building; what SIGKILL left
+// is removed by the next build into the same place. A large file keeps the build busy long after
+// its folder is made.
+TEST_F(KitDisk, AnInterruptedBuildLeavesNoTemporary) {
+    writeFile(dir_ / "kit/_SETUP.INI", kHead + "[GROUP0]\r\nCOUNT=1\r\nITEM0=@C,BIG.BI_,BIG.BIN\r\n" + kRegister);
+    std::string big(32 << 20, '\0');
+    std::uint32_t state = 1;
+    for (char& c : big) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+    writeFile(dir_ / "kit/BIG.BIN", big);
+    for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        kit_testing::InterruptedRun run(
+            {kKit.string(), "disk", "--without-programs", (dir_ / "kit/_SETUP.INI").string(), (dir_ / "out").string()},
+            dir_);
+        std::string building = run.awaitCreated("out.~");
+        ASSERT_NE(building, "");
+        int status = run.interrupt(signal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal != SIGKILL) {
+            EXPECT_EQ(names(dir_), std::vector<std::string>{"kit"});
+            continue;
+        }
+        EXPECT_EQ(names(dir_), (std::vector<std::string>{"kit", building}));
+        ASSERT_EQ(kit("disk --without-programs kit/_SETUP.INI out").exitCode, 0);
+        EXPECT_EQ(names(dir_), (std::vector<std::string>{"kit", "out"}));
+    }
 }
 
 // The broken kits that made setup fail on the PC, or install what nothing removes: refused until

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,5 +101,93 @@ TEST_F(Journey, FromTheDiskToTheInstalledKit) {
     EXPECT_NE(readFile(c("WINDOWS/WIN.INI")).find("C:\\TVPLAYER\\PLAYER.EXE"), std::string::npos);
     EXPECT_NE(readFile(pc_ / "registry.reg").find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavel\\TV Player]"), std::string::npos);
 }
+
+// The kits that the README shows, taken from its text: each indented block that begins with
+// [SETUP] is a script.
+std::vector<std::string> readmeKits() {
+    std::istringstream readme(readFile(fs::path(KIT_SOURCE_DIR) / "README.md"));
+    std::vector<std::string> kits;
+    std::string line;
+    bool inKit = false;
+    while (std::getline(readme, line)) {
+        if (line == "    [SETUP]") {
+            kits.emplace_back();
+            inKit = true;
+        } else if (inKit && !line.empty() && !line.starts_with("    ")) {
+            inKit = false;
+        }
+        if (inKit) kits.back() += (line.empty() ? "" : line.substr(4)) + "\r\n";
+    }
+    return kits;
+}
+
+// KEY=value lines of SECTION in SCRIPT.
+std::map<std::string, std::string> section(const std::string& script, const std::string& name) {
+    std::istringstream in(script);
+    std::map<std::string, std::string> values;
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("[")) current = line.substr(1, line.find(']') - 1);
+        else if (current == name && line.find('=') != std::string::npos)
+            values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    }
+    return values;
+}
+
+class ReadmeKit : public Journey, public ::testing::WithParamInterface<std::size_t> {};
+
+// Each kit passes the check, builds, installs as the README says, and is removed again by its
+// "Remove" item.
+TEST_P(ReadmeKit, BuildsInstallsAndIsRemovedAgain) {
+    const std::vector<std::string> kits = readmeKits();
+    ASSERT_LT(GetParam(), kits.size());
+    const std::string& script = kits[GetParam()];
+    const fs::path kit = dir_ / "kit";
+    fs::create_directories(kit);
+    std::ofstream(kit / "_SETUP.INI", std::ios::binary) << script;
+    // The files its items name, each with its own content; a compressed one from the file whose
+    // name has the installed name's last letter.
+    struct Installed {
+        fs::path where;
+        std::string content;
+    };
+    std::vector<Installed> installed;
+    const std::string path = section(script, "GROUP")["PATH"], group = section(script, "GROUP")["NAME"];
+    const std::map<char, std::string> bases = {{'C', path.substr(3)}, {'W', "WINDOWS"}, {'S', "WINDOWS/SYSTEM"}};
+    for (int g = 0; g < std::stoi(section(script, "GROUP")["COUNT"]); ++g) {
+        std::map<std::string, std::string> entries = section(script, "GROUP" + std::to_string(g));
+        for (int j = 0; j < std::stoi(entries["COUNT"]); ++j) {
+            std::string item = entries["ITEM" + std::to_string(j)];
+            std::string location = item.substr(0, 2), rest = item.substr(3);
+            std::string onDisk = rest.substr(0, rest.find(',')), name = rest.substr(rest.find(',') + 1);
+            std::string source = onDisk.back() == '_' ? onDisk.substr(0, onDisk.size() - 1) + name.back() : onDisk;
+            std::ofstream(kit / source, std::ios::binary) << "the file " << name << "\r\n";
+            installed.push_back({fs::path(bases.at(location[1])) / name, "the file " + name + "\r\n"});
+        }
+    }
+
+    ASSERT_EQ(run(quoted(kKit) + " disk --check " + quoted(kit / "_SETUP.INI")), 0);
+    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kit / "_SETUP.INI") + " " + quoted(dir_ / "disk") + " >/dev/null", 500),
+              0);
+    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
+    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
+    ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+    ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
+    for (const Installed& file : installed) EXPECT_EQ(readFile(c(file.where.string())), file.content) << file.where;
+    ASSERT_TRUE(fs::exists(c(fs::path(path.substr(3)) / "_UNSETUP.INI")));
+
+    ASSERT_EQ(tvpc("start " + quoted(pc_) + " '" + group + "' 'Remove " + group + "' >/dev/null"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+    // An UNEXEC program started at the end of the removal is closed as the user closes it.
+    if (!section(script, "GROUP" + section(script, "GROUP")["COUNT"])["UNEXEC"].empty())
+        EXPECT_EQ(tvpc("close " + quoted(pc_) + " NOTEPAD --timeout 100"), 0);
+    ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
+    for (const Installed& file : installed) EXPECT_FALSE(fs::exists(c(file.where.string()))) << file.where;
+    EXPECT_FALSE(fs::exists(c(path.substr(3))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeKit, ::testing::Range(std::size_t{0}, readmeKits().size()));
 
 }  // namespace

@@ -1,10 +1,14 @@
 // kit compress and kit expand, run as the program the demo and the disk builder run.
 #include "lz/expand.h"
 #include "lz/testing/reference_expanders.h"
+#include "interrupted_run.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,5 +198,75 @@ TEST_F(KitTool, EndlessInputAndFolderOutputAreRefused) {
         EXPECT_NE(readFile(path("ERRORS")).find(c.message), std::string::npos) << readFile(path("ERRORS"));
         EXPECT_FALSE(fs::exists(path("OUT")));
         EXPECT_TRUE(fs::is_empty(path("FOLDER")));
+    }
+}
+
+// An output that is no regular file, reached by its name or through a link, is written into and
+// stays what it was: a pipe's reader gets the bytes, a device takes them.
+TEST_F(KitTool, AnOutputThatIsNoRegularFileIsWrittenIntoAndStays) {
+    writeFile(path("A.TXT"), "a text to compress, a text to compress");
+    ASSERT_EQ(kit("compress " + quoted("A.TXT") + " " + quoted("A.TX_")).exitCode, 0);
+    const std::string packed = readFile(path("A.TX_"));
+    ASSERT_EQ(mkfifo(path("PIPE").c_str(), 0600), 0);
+    fs::create_symlink(path("PIPE"), path("TO-PIPE"));
+    const bool device = mknod(path("NULL").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    writeFile(path("FILE"), "old");
+    fs::create_symlink(path("FILE"), path("TO-FILE"));
+
+    for (const char* out : {"PIPE", "TO-PIPE"}) {
+        SCOPED_TRACE(out);
+        for (const auto& [command, in, expected] :
+             {std::tuple{"compress", "A.TXT", packed}, std::tuple{"expand", "A.TX_", readFile(path("A.TXT"))}}) {
+            // The reader is there before the writer: the bytes wait in the pipe.
+            int reader = open(path("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            Run run = kit(std::string("") + command + " " + quoted(in) + " " + quoted(out));
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            std::string got(4096, '\0');
+            ssize_t n = read(reader, got.data(), got.size());
+            close(reader);
+            EXPECT_EQ(got.substr(0, n > 0 ? static_cast<std::size_t>(n) : 0), expected) << command;
+            EXPECT_TRUE(fs::is_fifo(path("PIPE")));
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(path("TO-PIPE")));
+    if (device) {
+        EXPECT_EQ(kit("compress " + quoted("A.TXT") + " " + quoted("NULL")).exitCode, 0);
+        EXPECT_EQ(kit("expand " + quoted("A.TX_") + " " + quoted("NULL")).exitCode, 0);
+        EXPECT_TRUE(fs::is_character_file(path("NULL")));
+    }
+    // A link to a file stays a link; the file it points to gets the new content.
+    ASSERT_EQ(kit("expand " + quoted("A.TX_") + " " + quoted("TO-FILE")).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(path("TO-FILE")));
+    EXPECT_EQ(readFile(path("FILE")), readFile(path("A.TXT")));
+    std::vector<std::string> expected = {"A.TXT", "A.TX_", "FILE", "PIPE", "TO-FILE", "TO-PIPE"};
+    if (device) expected.insert(expected.begin() + 3, "NULL");
+    EXPECT_EQ(files(), expected);
+}
+
+// SIGINT and SIGTERM end kit compress with nothing left of its temporary; what SIGKILL left is
+// removed by the next run into the same place. The input is a pipe that the test holds open, so
+// the command is caught while it writes.
+TEST_F(KitTool, AnInterruptedCompressLeavesNoTemporary) {
+    ASSERT_EQ(mkfifo(path("PIPE").c_str(), 0600), 0);
+    for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        int pipe = open(path("PIPE").c_str(), O_RDWR);
+        ASSERT_GE(pipe, 0);
+        ASSERT_EQ(write(pipe, "some bytes", 10), 10);
+        kit_testing::InterruptedRun run({kKit.string(), "compress", path("PIPE").string(), path("OUT").string()}, dir_);
+        std::string temporary = run.awaitCreated("OUT.~");
+        ASSERT_NE(temporary, "");
+        int status = run.interrupt(signal);
+        close(pipe);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal == SIGKILL) {
+            EXPECT_EQ(files(), (std::vector<std::string>{temporary, "PIPE"}));
+            writeFile(path("IN"), "in");
+            ASSERT_EQ(kit("compress " + quoted("IN") + " " + quoted("OUT")).exitCode, 0);
+            EXPECT_EQ(files(), (std::vector<std::string>{"IN", "OUT", "PIPE"}));
+        } else {
+            EXPECT_EQ(files(), std::vector<std::string>{"PIPE"});
+        }
     }
 }
