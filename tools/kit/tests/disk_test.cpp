@@ -356,6 +356,11 @@ INSTANTIATE_TEST_SUITE_P(
                "_SETUP.INI:1: [GROUP] PATH: missing: setup offers the install path 'C:\\TAVEL'"},
         Broken{"AnUnknownLocation", kClean + "[DELETE]\r\nCOUNT=1\r\nDELETE0=@Q,OLD.TXT\r\n",
                "_SETUP.INI:13: [DELETE] DELETE0: location '@Q' is none of @C, @W, @S"},
+        // Counts far beyond the entries cost nothing: setup walks no further than the script holds.
+        Broken{"AbsurdCounts",
+               "[GROUP]\r\nCOUNT=2147483647\r\nPATH=C:\\HELLO\r\nNAME=Hello\r\n[GROUP0]\r\nCOUNT=2147483647\r\n"
+               "ITEM0=@C,A.TXT,A.TXT\r\n" + kRegister,
+               "_SETUP.INI:5: [GROUP0] ITEM1: missing below COUNT=2147483647: the copy fails"},
         Broken{"AnOverLongEntry", kClean + "[PROFILE]\r\nCOUNT=1\r\nPROFILE0=WIN.INI,Hello," + std::string(260, 'K') + ",1\r\n",
                "_SETUP.INI:13: [PROFILE] PROFILE0: 276 characters, longer than the 255 that setup reads"}),
     [](const auto& info) { return info.param.name; });
