@@ -11,7 +11,7 @@ using tools::Term;
 
 const Term kTerms[] = {
     {"IN", "the file to read, or - for standard input"},
-    {"OUT", "the file to write, or - for standard output; a file is replaced only once the whole of it is ready, and never when it is IN itself"},
+    {"OUT", "the file to write, or - for standard output; a file is replaced only once the whole of it is ready, and never when it is IN itself; a pipe or a device is written into"},
 };
 
 const Command kCommands[] = {
