@@ -14,11 +14,14 @@
 #include "kernel/temporaries.h"
 #include "lz/compress.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <filesystem>
 #include <functional>
@@ -160,19 +163,14 @@ void buildDisk(const kit::SetupScript& script, const fs::path& outdir, bool with
         for (std::size_t i = 0; i < placed.size(); ++i) writePlaced(building, placed[i], contents[i]);
         kit::markDisk(building, names);
 
+        // Exchanged in one step with an earlier disk, which then goes where the new one was built.
         auto held = kit::holdInterruptions();
-        if (fs::exists(whole)) {
-            fs::path old = platform::files::temporaryBeside(whole);
-            kit::removeOnInterruption(old);
-            fs::rename(whole, old);
-            fs::rename(building, whole);
-            kit::keepOnInterruption(building);
-            fs::remove_all(old);
-            kit::keepOnInterruption(old);
-        } else {
-            fs::rename(building, whole);
-            kit::keepOnInterruption(building);
+        if (renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, whole.c_str(), RENAME_EXCHANGE) == 0) {
+            fs::remove_all(building);
+        } else if (errno != ENOENT || rename(building.c_str(), whole.c_str()) != 0) {
+            throw std::runtime_error("cannot put the disk in place of '" + outdir.string() + "': " + std::strerror(errno));
         }
+        kit::keepOnInterruption(building);
     } catch (...) {
         auto held = kit::holdInterruptions();
         std::error_code ec;
