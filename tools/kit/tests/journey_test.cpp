@@ -190,4 +190,7 @@ TEST_P(ReadmeKit, BuildsInstallsAndIsRemovedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeKit, ::testing::Range(std::size_t{0}, readmeKits().size()));
 
+// The minimal kit and the one that uses every section: a README that lost them would test nothing.
+TEST(Readme, ShowsItsKits) { EXPECT_EQ(readmeKits().size(), 2u); }
+
 }  // namespace
