@@ -181,8 +181,9 @@ TEST_P(ReadmeKit, BuildsInstallsAndIsRemovedAgain) {
     ASSERT_EQ(tvpc("start " + quoted(pc_) + " '" + group + "' 'Remove " + group + "' >/dev/null"), 0);
     ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
     // An UNEXEC program started at the end of the removal is closed as the user closes it.
-    if (!section(script, "GROUP" + section(script, "GROUP")["COUNT"])["UNEXEC"].empty())
+    if (!section(script, "GROUP" + section(script, "GROUP")["COUNT"])["UNEXEC"].empty()) {
         EXPECT_EQ(tvpc("close " + quoted(pc_) + " NOTEPAD --timeout 100"), 0);
+    }
     ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
     for (const Installed& file : installed) EXPECT_FALSE(fs::exists(c(file.where.string()))) << file.where;
     EXPECT_FALSE(fs::exists(c(path.substr(3))));
