@@ -40,7 +40,7 @@ const Command kCommands[] = {
      "describes the setup script.",
      {{"--check", nullptr, "only check SCRIPT; no OUTDIR"},
       {"--force", nullptr, "build the disk despite the findings"},
-      {"--from", "DIR", "the kit's folder, for a SCRIPT read from standard input (default: the current folder)"},
+      {"--from", "DIR", "the kit's folder, where the files come from (default: SCRIPT's folder; the current folder for -)"},
       {"--without-programs", nullptr, "leave the programs off the disk, to stage setup by hand"}},
      {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs; - reads it from standard input"},
       {"OUTDIR", "the folder that becomes the disk"}},
