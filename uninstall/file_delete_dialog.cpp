@@ -2,6 +2,7 @@
 // removal program when the group begins, and shows how far it has come.
 #include "actions/drawing.h"
 #include "actions/fields.h"
+#include "actions/profile_text.h"
 #include "actions/utilities.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
@@ -36,8 +37,9 @@ void beginGroup()
 {
     char section[32];
     std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup);
+    // A value cut to fit would name another program: one that does not fit starts none.
     char exec[128];
-    GetPrivateProfileStringA(section, "EXEC", "", exec, sizeof exec, uninstall.recordPath);
+    readActionEntry(uninstall.recordPath, section, "EXEC", exec, sizeof exec);
     LPCSTR cursor = exec;
     char location[128];
     char program[128] = "";
@@ -60,9 +62,10 @@ BOOL deleteRecordedFile(HWND dialog, int overallIndex)
     char key[32];
     std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup - 1);
     std::snprintf(key, sizeof key, "ITEM%d", uninstall.indexInGroup);
+    // A value cut to fit would name another file: one that does not fit is not deleted, and the
+    // removal stops there as for any file that cannot be deleted.
     char item[128];
-    GetPrivateProfileStringA(section, key, "", item, sizeof item, uninstall.recordPath);
-    if (item[0] != '@')
+    if (!readActionEntry(uninstall.recordPath, section, key, item, sizeof item) || item[0] != '@')
         return FALSE;
 
     LPCSTR cursor = item;
