@@ -359,6 +359,34 @@ TEST_F(PcTool, AKilledDesktopEndsItsProgramsAndIsReported) {
     EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
 }
 
+// A PC whose programs run is not made anew under them: init --force says which run and leaves the
+// PC as it is; once they have ended, it goes ahead.
+TEST_F(PcTool, InitForceRefusesAPcWhoseProgramsRun) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    writeHostFile(dir_ / "PC/c/KEEP.TXT", "keep");
+    Run run = pc("run PC NOTEPAD.EXE");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const int notepad = std::atoi(run.out.c_str());
+    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+
+    Run refused = pc("init PC --force");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("the PC in PC runs programs: "), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("C:\\WINDOWS\\NOTEPAD.EXE (pid " + std::to_string(notepad) + ")"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(readHostFile(dir_ / "PC/c/KEEP.TXT"), "keep");
+
+    EXPECT_EQ(pc("close PC NOTEPAD --timeout 20").exitCode, 0);
+    EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+    const pid_t service = platform::testing::desktopServiceOf(dir_ / "PC");
+    if (service > 0) {
+        ASSERT_TRUE(endsWithin(service, std::chrono::seconds(20)));
+    }
+    Run made = pc("init PC --force");
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_FALSE(fs::exists(dir_ / "PC/c/KEEP.TXT"));
+}
+
 // An ending desktop removes the files it made and nothing that took their place meanwhile.
 TEST_F(PcTool, AnEndingDesktopRemovesOnlyTheFilesItMade) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
