@@ -296,8 +296,9 @@ TEST_F(Sequence, AGroupNameThatQuotesCannotHoldIsRefusedAndShownAgain)
 }
 
 // A record made to delete more than the installation deletes nothing it does not name: an item too
-// long for its field is never cut into the name of another file, and neither a key cut short by a
-// zero byte nor a key right below a root, which holds every program's keys, is deleted.
+// long for its field is never cut into the name of another file, an item never leads out of its
+// directory, and neither a key cut short by a zero byte nor a key right below a root, which holds
+// every program's keys, is deleted.
 TEST_F(Sequence, HostileRecordsDeleteNothingTheyDoNotName)
 {
     using namespace std::string_literals;
@@ -306,6 +307,8 @@ TEST_F(Sequence, HostileRecordsDeleteNothingTheyDoNotName)
     for (int i = 0; i < 57; ++i)
         dots += ".\\";
     longItem.replace(longItem.find("ITEM0=@C,PLAYER.EXE"), 19, "ITEM0=@C," + dots + "README.TXT.OLD");
+    std::string climbing = kRecord;
+    climbing.replace(climbing.find("ITEM0=@C,PLAYER.EXE"), 19, "ITEM0=@C,..\\WINDOWS\\WIN.INI");
     std::string zeroByte = kRecord;
     zeroByte.replace(zeroByte.find("SOFTWARE\\Tavel"), 8, "SOFTWARE\0"s);
     std::string belowRoot = kRecord;
@@ -319,6 +322,7 @@ TEST_F(Sequence, HostileRecordsDeleteNothingTheyDoNotName)
     };
     const Case cases[] = {
         {"an item longer than its field", longItem, true, {}},
+        {"an item that climbs out of the install path", climbing, true, {}},
         {"a key cut short by a zero byte", zeroByte, false, {"[REGISTRY] REGISTRY0 ", "the entry is skipped"}},
         {"keys right below a root",
          belowRoot,
@@ -353,6 +357,7 @@ TEST_F(Sequence, HostileRecordsDeleteNothingTheyDoNotName)
 
         EXPECT_TRUE(exists("C:\\TVPLAYER\\README.TXT"));
         EXPECT_TRUE(exists("C:\\TVPLAYER\\README.TXT.OLD"));
+        EXPECT_TRUE(exists("C:\\WINDOWS\\WIN.INI"));
         EXPECT_EQ(recordExists(), c.stops);
         EXPECT_TRUE(registryKeyExists("SOFTWARE\\Vendor\\App"));
         HKEY user = nullptr;
