@@ -37,6 +37,22 @@ static BOOL formatScriptLines(LPSTR text, const char* format, ...)
     return TRUE;
 }
 
+BOOL progmanNameQuotable(LPCSTR name)
+{
+    for (LPCSTR c = name; *c != '\0'; ++c) {
+        if (*c == '"' || static_cast<unsigned char>(*c) < 0x20)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The install path stands unquoted in the removal item's command line, where a closing bracket
+// would end the command and a comma would begin another argument.
+static BOOL installPathFitsCommandLine(LPCSTR path)
+{
+    return progmanNameQuotable(path) && std::strpbrk(path, "[],") == nullptr;
+}
+
 static void writeText(HANDLE file, LPCSTR text)
 {
     DWORD written = 0;
@@ -57,6 +73,7 @@ static HANDLE createScriptFile(const ActionContext& context)
 #define ITEM_FORMATTED 0  // its delete and add lines are in the text
 #define ITEM_NO_FILE 1    // it names no file: left out
 #define ITEM_TOO_LONG 2   // its lines would be too long: left out
+#define ITEM_UNQUOTABLE 3 // its name or file holds a quote or a control byte: left out
 
 // The delete and add lines of one REGISTER entry. An entry names no file when it has no second
 // field, a location prefix with nothing after it, or a prefix run into other characters.
@@ -82,9 +99,11 @@ static int formatItemLines(const ActionContext& context, LPCSTR entry, LPCSTR wi
             return ITEM_NO_FILE;
     }
     *inInstallPath = directory == context.installPath();
+    if (!progmanNameQuotable(name) || !progmanNameQuotable(file))
+        return ITEM_UNQUOTABLE;
     return formatScriptLines(text,
-                             "EXECUTE:[DeleteItem(%s)]\r\n"
-                             "EXECUTE:[AddItem(\"%s\\%s\",%s,\"%s\\%s\")]\r\n",
+                             "EXECUTE:[DeleteItem(\"%s\")]\r\n"
+                             "EXECUTE:[AddItem(\"%s\\%s\",\"%s\",\"%s\\%s\")]\r\n",
                              name, directory, file, name, directory, file)
                ? ITEM_FORMATTED
                : ITEM_TOO_LONG;
@@ -111,10 +130,13 @@ static BOOL composeInstallScript(const ActionContext& context, LPCSTR scriptPath
         return FALSE;
 
     char text[SCRIPT_TEXT_CAPACITY];
-    if (!formatScriptLines(text,
+    // Names go into the commands as quoted arguments, so that no name can end a command and begin
+    // another; a name that no quotes can hold is refused as a path that cannot be made.
+    if (!progmanNameQuotable(context.groupName()) ||
+        !formatScriptLines(text,
                            "TITLE:Loading Item in Group.\r\n\r\n"
                            "INITIATE:Progman,Progman\r\n\r\n"
-                           "EXECUTE:[CreateGroup(%s)]\r\n",
+                           "EXECUTE:[CreateGroup(\"%s\")]\r\n",
                            context.groupName())) {
         script->complete = FALSE;
         return FALSE;
@@ -135,13 +157,14 @@ static BOOL composeInstallScript(const ActionContext& context, LPCSTR scriptPath
             script->complete = FALSE;
     }
 
-    if (formatScriptLines(text, "EXECUTE:[DeleteItem(Remove %s)]\r\n", context.groupName()))
+    if (formatScriptLines(text, "EXECUTE:[DeleteItem(\"Remove %s\")]\r\n", context.groupName()))
         script->text += text;
     else
         script->complete = FALSE;
     if (context.recordFlag() && recordPath) {
-        if (formatScriptLines(text,
-                              "EXECUTE:[AddItem(\"%s\\_UNSETUP.EXE\" %s,Remove %s,\"%s\\_UNSETUP.EXE\")]\r\n",
+        if (installPathFitsCommandLine(context.installPath()) &&
+            formatScriptLines(text,
+                              "EXECUTE:[AddItem(\"%s\\_UNSETUP.EXE\" %s,\"Remove %s\",\"%s\\_UNSETUP.EXE\")]\r\n",
                               windows, recordPath, context.groupName(), windows))
             script->text += text;
         else
@@ -174,10 +197,11 @@ BOOL progmanScriptFits(const ActionContext& context, LPCSTR scriptPath, LPCSTR r
 static int writeRemovalScript(const ActionContext& context)
 {
     char text[SCRIPT_TEXT_CAPACITY];
-    if (!formatScriptLines(text,
+    if (!progmanNameQuotable(context.groupName()) ||
+        !formatScriptLines(text,
                            "TITLE:UnInstall\r\n"
                            "INITIATE:Progman,Progman\r\n"
-                           "EXECUTE:[DeleteGroup(%s)]\r\n"
+                           "EXECUTE:[DeleteGroup(\"%s\")]\r\n"
                            "EXECUTE:[ExitProgman(1)]\r\n"
                            "TERMINATE:\r\n",
                            context.groupName()))

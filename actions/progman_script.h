@@ -10,8 +10,14 @@
 // could not be created).
 int writeProgmanScript(const ActionContext& context, BYTE mode, LPCSTR scriptPath, LPCSTR recordPath);
 
+// TRUE when NAME can stand in a command of the script as a quoted argument: it holds no quote and
+// no control byte.
+BOOL progmanNameQuotable(LPCSTR name);
+
 // TRUE when the installation script for CONTEXT's install path and group name holds every line it
 // is meant to: the group, each item in the install path and, with the record flag on, the removal
 // item that starts _UNSETUP.EXE with RECORD_PATH. A line too long for the command script is left
-// out, so an install path or group name for which this is FALSE must not be used.
+// out, and so is a line whose group name no quotes can hold or whose install path, unquoted in the
+// removal item's command line, holds a bracket or a comma; an install path or group name for which
+// this is FALSE must not be used.
 BOOL progmanScriptFits(const ActionContext& context, LPCSTR scriptPath, LPCSTR recordPath);

@@ -2,7 +2,9 @@
 // removal program when the group begins, and shows how far it has come.
 #include "actions/drawing.h"
 #include "actions/fields.h"
+#include "actions/profile_text.h"
 #include "actions/utilities.h"
+#include "uninstall/deletion_plan.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
 #include "win/dialog.h"
@@ -18,15 +20,15 @@ namespace {
 
 const UINT_PTR kDeleteTimer = 0;
 
-// The base directory of a location letter: C the install path, W the Windows directory, S the
-// system directory and, where ALLOW_OWN, X this program's directory; nullptr for another letter.
-LPCSTR locationDirectory(char letter, BOOL allowOwn, LPSTR buffer, UINT size)
+// The working directory of a removal program's location letter: C the install path, W the Windows
+// directory, S the system directory and X this program's directory; nullptr for another letter.
+LPCSTR locationDirectory(char letter, LPSTR buffer, UINT size)
 {
     switch (letter) {
     case 'C': return uninstall.installPath;
     case 'W': return GetWindowsDirectoryA(buffer, size) ? buffer : nullptr;
     case 'S': return GetSystemDirectoryA(buffer, size) ? buffer : nullptr;
-    case 'X': return allowOwn ? uninstall.ownDirectory : nullptr;
+    case 'X': return uninstall.ownDirectory;
     default: return nullptr;
     }
 }
@@ -36,15 +38,16 @@ void beginGroup()
 {
     char section[32];
     std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup);
+    // A value cut to fit would name another program: one that does not fit starts none.
     char exec[128];
-    GetPrivateProfileStringA(section, "EXEC", "", exec, sizeof exec, uninstall.recordPath);
+    readActionEntry(uninstall.recordPath, section, "EXEC", exec, sizeof exec);
     LPCSTR cursor = exec;
     char location[128];
     char program[128] = "";
     if (nextField(&cursor, location, sizeof location) && location[0] == '@') {
         nextField(&cursor, program, sizeof program);
         char base[MAX_PATH];
-        if (LPCSTR directory = locationDirectory(location[1], TRUE, base, sizeof base))
+        if (LPCSTR directory = locationDirectory(location[1], base, sizeof base))
             ShellExecuteA(nullptr, nullptr, program, "", directory, SW_SHOWNORMAL);
     }
     uninstall.groupFiles = static_cast<int>(GetPrivateProfileIntA(section, "COUNT", 0, uninstall.recordPath));
@@ -52,30 +55,18 @@ void beginGroup()
     ++uninstall.nextGroup;
 }
 
-// Deletes file ITEMk of the current group, read-only or not; FALSE when it is not gone.
+// Deletes file ITEMk of the current group, read-only or not; FALSE when it is not gone. An item that
+// names no file whole (deletion_plan.h) is not deleted, and the removal stops there as for any
+// file that cannot be deleted.
 BOOL deleteRecordedFile(HWND dialog, int overallIndex)
 {
-    char path[256] = "";
+    char path[256];
     char section[32];
     char key[32];
     std::snprintf(section, sizeof section, "GROUP%d", uninstall.nextGroup - 1);
     std::snprintf(key, sizeof key, "ITEM%d", uninstall.indexInGroup);
-    char item[128];
-    GetPrivateProfileStringA(section, key, "", item, sizeof item, uninstall.recordPath);
-    if (item[0] != '@')
+    if (!recordedFilePath(uninstall.recordPath, section, key, uninstall.installPath, path, sizeof path))
         return FALSE;
-
-    LPCSTR cursor = item;
-    char location[128];
-    char name[128] = "";
-    nextField(&cursor, location, sizeof location);
-    nextField(&cursor, name, sizeof name);
-    char base[MAX_PATH];
-    // A path cut to fit would name another file: none is named, and the deletion fails as for a
-    // file that is not there.
-    if (LPCSTR directory = locationDirectory(location[1], FALSE, base, sizeof base))
-        if (std::snprintf(path, sizeof path, "%s\\%s", directory, name) >= static_cast<int>(sizeof path))
-            path[0] = '\0';
     SetDlgItemTextA(dialog, IDC_FILE, path);
 
     DWORD attributes = GetFileAttributesA(path);

@@ -73,12 +73,24 @@ void onStep(HWND window, int command)
     LPCSTR record = uninstall.recordPath;
     switch (command) {
     case CMD_PATH_AND_GROUP: {
-        INT_PTR result = DialogBoxParamA(uninstall.instance, uninstall.koreanMode ? "HEXECPATH" : "EXECPATH", window,
-                                         PathGroupDlgProc, 0);
-        if (result == IDCANCEL)
-            DestroyWindow(window);
-        else
-            postStep(window, CMD_DELETE_FILES);
+        // A group name that no quotes can hold could smuggle a command into the removal script:
+        // it is refused as an invalid path, and the dialog opens again with what was typed.
+        LPARAM again = 0;
+        for (;;) {
+            INT_PTR result = DialogBoxParamA(uninstall.instance, uninstall.koreanMode ? "HEXECPATH" : "EXECPATH",
+                                             window, PathGroupDlgProc, again);
+            if (result == IDCANCEL) {
+                DestroyWindow(window);
+                break;
+            }
+            if (progmanNameQuotable(uninstall.groupName)) {
+                postStep(window, CMD_DELETE_FILES);
+                break;
+            }
+            MessageBoxA(window, "The path name is invalid. Please modify the path name !", "UnInstall Error",
+                        MB_ICONSTOP);
+            again = 1;
+        }
         break;
     }
     case CMD_DELETE_FILES:

@@ -14,12 +14,15 @@ INT_PTR CALLBACK PathGroupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         // The edits hold no more than is taken from them, so what the user sees is what is removed.
         SendDlgItemMessageA(dialog, IDC_PATH, EM_LIMITTEXT, sizeof uninstall.installPath - 1, 0);
         SendDlgItemMessageA(dialog, IDC_GROUP, EM_LIMITTEXT, sizeof uninstall.groupName - 1, 0);
-        char path[128];
-        GetPrivateProfileStringA("GROUP", "PATH", "C:\\TAVEL", path, sizeof path, uninstall.recordPath);
-        SetDlgItemTextA(dialog, IDC_PATH, path);
+        // Opened again after a refused name (LPARAM nonzero), it shows what the user typed.
+        if (lParam == 0) {
+            GetPrivateProfileStringA("GROUP", "PATH", "C:\\TAVEL", uninstall.installPath, sizeof uninstall.installPath,
+                                     uninstall.recordPath);
+            GetPrivateProfileStringA("GROUP", "NAME", "Tavel Application", uninstall.groupName,
+                                     sizeof uninstall.groupName, uninstall.recordPath);
+        }
+        SetDlgItemTextA(dialog, IDC_PATH, uninstall.installPath);
         SetDlgItemTextA(dialog, IDC_HEADING, uninstall.heading);
-        GetPrivateProfileStringA("GROUP", "NAME", "Tavel Application", uninstall.groupName,
-                                 sizeof uninstall.groupName, uninstall.recordPath);
         SetDlgItemTextA(dialog, IDC_GROUP, uninstall.groupName);
         return TRUE;
     }

@@ -20,10 +20,10 @@ protected:
 const std::string kHead =
     "TITLE:Loading Item in Group.\r\n\r\n"
     "INITIATE:Progman,Progman\r\n\r\n"
-    "EXECUTE:[CreateGroup(TV Player)]\r\n";
+    "EXECUTE:[CreateGroup(\"TV Player\")]\r\n";
 const std::string kRemoveItem =
-    "EXECUTE:[DeleteItem(Remove TV Player)]\r\n"
-    "EXECUTE:[AddItem(\"C:\\WINDOWS\\_UNSETUP.EXE\" C:\\PLAYER\\_UNSETUP.INI,Remove TV Player,"
+    "EXECUTE:[DeleteItem(\"Remove TV Player\")]\r\n"
+    "EXECUTE:[AddItem(\"C:\\WINDOWS\\_UNSETUP.EXE\" C:\\PLAYER\\_UNSETUP.INI,\"Remove TV Player\","
     "\"C:\\WINDOWS\\_UNSETUP.EXE\")]\r\n";
 const std::string kTail = "EXECUTE:[ExitProgman(1)]\r\n\r\nTERMINATE:\r\n";
 
@@ -36,12 +36,12 @@ TEST_F(ProgmanScript, InstallScriptHasTheGroupEachItemAndTheRemoveItem)
     ASSERT_EQ(install(), 1);
     EXPECT_EQ(scriptText(),
               kHead +
-                  "EXECUTE:[DeleteItem(Player)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",Player,\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
-                  "EXECUTE:[DeleteItem(Read Me)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\PLAYER\\README.TXT\",Read Me,\"C:\\PLAYER\\README.TXT\")]\r\n"
-                  "EXECUTE:[DeleteItem(Notes)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\WINDOWS\\NOTEPAD.EXE C:\\PLAYER\\A,B.TXT\",Notes,"
+                  "EXECUTE:[DeleteItem(\"Player\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",\"Player\",\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
+                  "EXECUTE:[DeleteItem(\"Read Me\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\PLAYER\\README.TXT\",\"Read Me\",\"C:\\PLAYER\\README.TXT\")]\r\n"
+                  "EXECUTE:[DeleteItem(\"Notes\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\WINDOWS\\NOTEPAD.EXE C:\\PLAYER\\A,B.TXT\",\"Notes\","
                   "\"C:\\WINDOWS\\NOTEPAD.EXE C:\\PLAYER\\A,B.TXT\")]\r\n" +
                   kRemoveItem + kTail);
 }
@@ -53,9 +53,9 @@ TEST_F(ProgmanScript, WithTheRecordFlagOffTheOldRemoveItemIsStillDeletedButNoneI
     ASSERT_EQ(install(), 1);
     EXPECT_EQ(scriptText(),
               kHead +
-                  "EXECUTE:[DeleteItem(Player)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",Player,\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
-                  "EXECUTE:[DeleteItem(Remove TV Player)]\r\n" +
+                  "EXECUTE:[DeleteItem(\"Player\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",\"Player\",\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
+                  "EXECUTE:[DeleteItem(\"Remove TV Player\")]\r\n" +
                   kTail);
 }
 
@@ -81,10 +81,10 @@ TEST_F(ProgmanScript, AnAbsurdCountStopsAfterTheLastEntry)
         ASSERT_EQ(install(), 1);
         EXPECT_EQ(scriptText(),
                   kHead +
-                      "EXECUTE:[DeleteItem(Player)]\r\n"
-                      "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",Player,\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
-                      "EXECUTE:[DeleteItem(Notes)]\r\n"
-                      "EXECUTE:[AddItem(\"C:\\PLAYER\\NOTES.TXT\",Notes,\"C:\\PLAYER\\NOTES.TXT\")]\r\n" +
+                      "EXECUTE:[DeleteItem(\"Player\")]\r\n"
+                      "EXECUTE:[AddItem(\"C:\\PLAYER\\PLAYER.EXE\",\"Player\",\"C:\\PLAYER\\PLAYER.EXE\")]\r\n"
+                      "EXECUTE:[DeleteItem(\"Notes\")]\r\n"
+                      "EXECUTE:[AddItem(\"C:\\PLAYER\\NOTES.TXT\",\"Notes\",\"C:\\PLAYER\\NOTES.TXT\")]\r\n" +
                       kRemoveItem + kTail);
     }
 }
@@ -102,10 +102,10 @@ TEST_F(ProgmanScript, EntriesThatNameNoFileOrMakeTooLongALineAreLeftOut)
     ASSERT_EQ(install(), 1);
     EXPECT_EQ(scriptText(),
               kHead +
-                  "EXECUTE:[DeleteItem(Other)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\PLAYER\\@X\",Other,\"C:\\PLAYER\\@X\")]\r\n"
-                  "EXECUTE:[DeleteItem(Last)]\r\n"
-                  "EXECUTE:[AddItem(\"C:\\PLAYER\\LAST.EXE\",Last,\"C:\\PLAYER\\LAST.EXE\")]\r\n" +
+                  "EXECUTE:[DeleteItem(\"Other\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\PLAYER\\@X\",\"Other\",\"C:\\PLAYER\\@X\")]\r\n"
+                  "EXECUTE:[DeleteItem(\"Last\")]\r\n"
+                  "EXECUTE:[AddItem(\"C:\\PLAYER\\LAST.EXE\",\"Last\",\"C:\\PLAYER\\LAST.EXE\")]\r\n" +
                   kRemoveItem + kTail);
 }
 
@@ -118,13 +118,13 @@ TEST_F(ProgmanScript, ARemoveItemLineTooLongForTheScriptIsLeftOut)
               1);
     std::string text = scriptText();
     EXPECT_EQ(text.find("_UNSETUP.EXE"), std::string::npos);
-    EXPECT_NE(text.find("EXECUTE:[DeleteItem(Remove TV Player)]\r\n" + kTail), std::string::npos);
+    EXPECT_NE(text.find("EXECUTE:[DeleteItem(\"Remove TV Player\")]\r\n" + kTail), std::string::npos);
 }
 
 TEST_F(ProgmanScript, AnInstallPathAndGroupFitWhenNoLineOfThemIsLeftOut)
 {
-    // The removal item's line is 92 characters besides the install path and the group name; the
-    // item line of "P,P.EXE" is 38 besides the install path, which it holds twice.
+    // The removal item's line is 94 characters besides the install path and the group name; the
+    // item line of "P,P.EXE" is 40 besides the install path, which it holds twice.
     struct Case {
         size_t pathLength;
         size_t groupLength;
@@ -134,13 +134,13 @@ TEST_F(ProgmanScript, AnInstallPathAndGroupFitWhenNoLineOfThemIsLeftOut)
     };
     const std::string tooLongAnywhere = std::string(120, 'N') + ",@W," + std::string(100, 'F');
     const Case cases[] = {
-        {100, 63, TRUE, "P,P.EXE", TRUE},
-        {100, 64, TRUE, "P,P.EXE", FALSE},
-        {40, 123, TRUE, "P,P.EXE", TRUE},
-        {40, 124, TRUE, "P,P.EXE", FALSE},
+        {100, 61, TRUE, "P,P.EXE", TRUE},
+        {100, 62, TRUE, "P,P.EXE", FALSE},
+        {40, 121, TRUE, "P,P.EXE", TRUE},
+        {40, 122, TRUE, "P,P.EXE", FALSE},
         // Without the record there is no removal item; the item lines hold.
-        {108, 127, FALSE, "P,P.EXE", TRUE},
-        {109, 10, FALSE, "P,P.EXE", FALSE},
+        {107, 127, FALSE, "P,P.EXE", TRUE},
+        {108, 10, FALSE, "P,P.EXE", FALSE},
         // An item in the Windows directory does not grow with the install path.
         {120, 20, FALSE, "P,@W,P.EXE", TRUE},
         {10, 20, FALSE, tooLongAnywhere, TRUE},
@@ -160,7 +160,7 @@ TEST_F(ProgmanScript, AnInstallPathAndGroupFitWhenNoLineOfThemIsLeftOut)
             ASSERT_EQ(writeProgmanScript(context, ACTION_INSTALL, script.c_str(), recordPath.c_str()), 1);
             const std::string text = scriptText();
             EXPECT_EQ(text.find("\"" + context.install + "\\P.EXE\"") != std::string::npos, c.entry == "P,P.EXE");
-            EXPECT_EQ(text.find(",Remove " + context.group + ",") != std::string::npos, c.record == TRUE);
+            EXPECT_EQ(text.find(",\"Remove " + context.group + "\",") != std::string::npos, c.record == TRUE);
         }
     }
 }
@@ -173,7 +173,7 @@ TEST_F(ProgmanScript, RemovalScriptDeletesTheGroupAndReplacesAnOldScript)
     EXPECT_EQ(scriptText(),
               "TITLE:UnInstall\r\n"
               "INITIATE:Progman,Progman\r\n"
-              "EXECUTE:[DeleteGroup(Renamed Group)]\r\n"
+              "EXECUTE:[DeleteGroup(\"Renamed Group\")]\r\n"
               "EXECUTE:[ExitProgman(1)]\r\n"
               "TERMINATE:\r\n");
 }

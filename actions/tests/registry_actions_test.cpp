@@ -80,13 +80,42 @@ TEST_F(RegistryActions, TheRecordGetsALiteralCopyOfTheSectionUnusableEntriesIncl
     write(script,
           "[REGISTRY]\r\n"
           "COUNT=3\r\n"
-          "REGISTRY0=HKEY_USERS,,Tavel,,A,1\r\n"
+          "REGISTRY0=HKEY_USERS,,.DEFAULT\\Tavel,,A,1\r\n"
           "REGISTRY1=HKEY_NOWHERE,Tavel,A,1\r\n");
     install();
     EXPECT_EQ(recorded("COUNT"), "3");
-    EXPECT_EQ(recorded("REGISTRY0"), "HKEY_USERS,,Tavel,,A,1");
+    EXPECT_EQ(recorded("REGISTRY0"), "HKEY_USERS,,.DEFAULT\\Tavel,,A,1");
     EXPECT_EQ(recorded("REGISTRY1"), "HKEY_NOWHERE,Tavel,A,1");
     EXPECT_EQ(recorded("REGISTRY2"), "");
+}
+
+// A key that holds the keys of every program (a root's own subkey), or an entry that a zero byte
+// would cut short into one, is neither written nor recorded: the record's entry stays empty, so
+// that the removal can never take it, and a line says which entry was skipped.
+TEST_F(RegistryActions, KeysOfTheWholePcAreNeitherWrittenNorRecorded)
+{
+    using namespace std::string_literals;
+    write(script, "[REGISTRY]\r\n"
+                  "COUNT=5\r\n"
+                  "REGISTRY0=HKEY_LOCAL_MACHINE,SOFTWARE,Owner,Tavel\r\n"
+                  "REGISTRY1=HKEY_CURRENT_USER,Software\\,Owner,Tavel\r\n"
+                  "REGISTRY2=HKEY_LOCAL_MACHINE,SOFTWARE\0\\Tavel\\TV Player,Owner,Tavel\r\n"s
+                  "REGISTRY3=HKEY_USERS,.DEFAULT,Owner,Tavel\r\n"
+                  "REGISTRY4=HKEY_LOCAL_MACHINE,SOFTWARE\\Tavel,Owner,Tavel\r\n");
+    testing::internal::CaptureStderr();
+    install();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(recorded("COUNT"), "5");
+    for (const char* key : {"REGISTRY0", "REGISTRY1", "REGISTRY2", "REGISTRY3"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(recorded(key), "");
+        EXPECT_NE(said.find(std::string("C:\\_SETUP.INI: [REGISTRY] ") + key), std::string::npos) << said;
+    }
+    EXPECT_EQ(recorded("REGISTRY4"), "HKEY_LOCAL_MACHINE,SOFTWARE\\Tavel,Owner,Tavel");
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, "SOFTWARE", "Owner"), "<none>");
+    EXPECT_EQ(value(HKEY_CURRENT_USER, "Software", "Owner"), "<none>");
+    EXPECT_EQ(value(HKEY_USERS, ".DEFAULT", "Owner"), "<none>");
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavel", "Owner"), "Tavel");
 }
 
 TEST_F(RegistryActions, ACountOfMinusOneCopiesAllOf65535EntriesIntoTheRecord)
@@ -119,11 +148,11 @@ TEST_F(RegistryActions, CountZeroIsRecordedAndNothingIsRecordedWithTheFlagOff)
     EXPECT_EQ(recorded("COUNT"), "0");
 
     write(record, "");
-    write(script, "[REGISTRY]\r\nCOUNT=1\r\nREGISTRY0=HKEY_USERS,Tavel,A,1\r\n");
+    write(script, "[REGISTRY]\r\nCOUNT=1\r\nREGISTRY0=HKEY_USERS,.DEFAULT\\Tavel,A,1\r\n");
     context.record = FALSE;
     install();
     EXPECT_EQ(recorded("COUNT"), "<none>");
-    EXPECT_EQ(value(HKEY_USERS, "Tavel", "A"), "1");
+    EXPECT_EQ(value(HKEY_USERS, ".DEFAULT\\Tavel", "A"), "1");
 }
 
 TEST_F(RegistryActions, EntriesWithoutAKnownRootOrASubkeyAreSkipped)

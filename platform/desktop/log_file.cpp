@@ -16,7 +16,8 @@ files::Descriptor openLog(const std::filesystem::path& file, int flags) {
     // Not blocking: a pipe in the log's place must not stop the opener until the other side comes.
     files::Descriptor log(::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     struct stat st {};
-    if ((!log && errno == ELOOP) || (log && ::fstat(log.get(), &st) == 0 && !S_ISREG(st.st_mode)))
+    // A second name (a hard link) may lie anywhere on the host: what is appended would land there.
+    if ((!log && errno == ELOOP) || (log && ::fstat(log.get(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)))
         throw std::runtime_error(file.string() + " is a link or not a plain file; the PC's logs are files of its own");
     if (!log && !(errno == ENOENT && !(flags & O_CREAT))) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
     return log;

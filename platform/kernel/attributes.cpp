@@ -1,7 +1,9 @@
 #include "kernel/attributes.h"
 
+#include "kernel/host_walk.h"
 #include "win/kernel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -12,21 +14,29 @@ constexpr const char* kXattr = "user.dos.attributes";
 constexpr DWORD kKeptInXattr = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 constexpr DWORD kSettable = kKeptInXattr | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL;
 
+// HOST opened for its attributes: not blocking, so that a pipe in a file's place holds nobody up.
+Descriptor openForAttributes(const std::filesystem::path& host) { return openBeneath(host, O_RDONLY | O_NONBLOCK); }
+
 }  // namespace
 
 bool isReadOnly(const std::filesystem::path& host) {
     struct stat st {};
-    return ::lstat(host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+    return statBeneath(host, st) && !(st.st_mode & S_IWUSR);
 }
 
 DWORD attributesOf(const std::filesystem::path& host) {
+    const Descriptor file = openForAttributes(host);
+    return file ? attributesOfOpen(file.get()) : INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD attributesOfOpen(int fd) {
     struct stat st {};
-    if (::lstat(host.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+    if (::fstat(fd, &st) != 0) return INVALID_FILE_ATTRIBUTES;
     const bool dir = S_ISDIR(st.st_mode);
     DWORD a = dir ? FILE_ATTRIBUTE_DIRECTORY : 0;
     if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
     unsigned char stored = 0;
-    if (::lgetxattr(host.c_str(), kXattr, &stored, 1) == 1)
+    if (::fgetxattr(fd, kXattr, &stored, 1) == 1)
         a |= stored & kKeptInXattr;
     else if (!dir)
         a |= FILE_ATTRIBUTE_ARCHIVE;  // a file never marked otherwise is new, so not yet backed up
@@ -35,8 +45,17 @@ DWORD attributesOf(const std::filesystem::path& host) {
 }
 
 bool setAttributesOf(const std::filesystem::path& host, DWORD attributes) {
+    const Descriptor file = openForAttributes(host);
+    if (!file) {
+        SetLastError(errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    return setAttributesOfOpen(file.get(), attributes);
+}
+
+bool setAttributesOfOpen(int fd, DWORD attributes) {
     struct stat st {};
-    if (::lstat(host.c_str(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
@@ -46,14 +65,14 @@ bool setAttributesOf(const std::filesystem::path& host, DWORD attributes) {
     }
     const unsigned char stored = static_cast<unsigned char>(attributes & kKeptInXattr);
     const bool wantStored = stored != 0 || !S_ISDIR(st.st_mode);
-    if (wantStored && ::lsetxattr(host.c_str(), kXattr, &stored, 1, 0) != 0 &&
+    if (wantStored && ::fsetxattr(fd, kXattr, &stored, 1, 0) != 0 &&
         (stored & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
         SetLastError(ERROR_ACCESS_DENIED);  // the host folder cannot keep them
         return false;
     }
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
-    if (::chmod(host.c_str(), mode) != 0) {
+    if (::fchmod(fd, mode) != 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

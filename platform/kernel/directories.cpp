@@ -1,8 +1,9 @@
 // Directory calls: the Windows and system directories, current directories, create and remove.
-#include "kernel/attributes.h"
+#include "kernel/host_walk.h"
 #include "kernel/paths.h"
 #include "win/kernel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +84,8 @@ BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
-    if (::mkdir(m.host.c_str(), 0755) != 0) {
+    const platform::files::Place place = platform::files::placeOf(m.host);
+    if (!place || ::mkdirat(place.folder.get(), place.name.c_str(), 0755) != 0) {
         SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -95,22 +97,19 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR path) {
     std::optional<platform::paths::Mapped> mapped = platform::paths::mapForCall(path, true);
     if (!mapped) return FALSE;
     const platform::paths::Mapped& m = *mapped;
+    const platform::files::Place place = platform::files::placeOf(m.host);
     struct stat st {};
-    if (::lstat(m.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!place || ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_DIRECTORY);
         return FALSE;
     }
-    if (m.windows.size() == 3 || platform::files::isReadOnly(m.host)) {  // a drive root, or protected
+    if (m.windows.size() == 3 || !(st.st_mode & S_IWUSR)) {  // a drive root, or protected
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_empty(m.host, ec)) {
-        SetLastError(ERROR_DIR_NOT_EMPTY);
-        return FALSE;
-    }
-    if (::rmdir(m.host.c_str()) != 0) {
-        SetLastError(errno == ENOTEMPTY ? ERROR_DIR_NOT_EMPTY : ERROR_ACCESS_DENIED);
+    if (::unlinkat(place.folder.get(), place.name.c_str(), AT_REMOVEDIR) != 0) {
+        SetLastError(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     SetLastError(ERROR_SUCCESS);

@@ -2,6 +2,7 @@
 #include "kernel/attributes.h"
 #include "kernel/file_object.h"
 #include "kernel/hooks.h"
+#include "kernel/host_walk.h"
 #include "kernel/paths.h"
 #include "kernel/share_locks.h"
 #include "kernel/temporaries.h"
@@ -62,35 +63,32 @@ HANDLE open(const char* path, DWORD access, DWORD shareMode, DWORD disposition, 
     if (disposition == TRUNCATE_EXISTING && !writes) return fail(ERROR_INVALID_PARAMETER);
     paths::Mapped m = paths::map(path);
     if (!m) return fail(m.error);
+    // Every look and the open itself go through the folder found by a walk that follows no link.
+    const Place place = placeOf(m.host);
+    if (!place) return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
 
     struct stat st {};
-    const bool existed = m.exists && ::stat(m.host.c_str(), &st) == 0;
+    const bool existed = m.exists && ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (existed && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     if (existed && disposition == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
     if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
         return fail(ERROR_FILE_NOT_FOUND);
     const bool truncates = existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING);
     if (existed && (writes || truncates)) {
-        if (isReadOnly(m.host)) return fail(ERROR_ACCESS_DENIED);
+        if (!(st.st_mode & S_IWUSR)) return fail(ERROR_ACCESS_DENIED);
         if (runningImage(m.host)) return fail(ERROR_SHARING_VIOLATION);
     }
 
-    int flags = O_CLOEXEC | O_NOFOLLOW | ((writes || truncates) ? O_RDWR : O_RDONLY);
+    int flags = (writes || truncates) ? O_RDWR : O_RDONLY;
     if (!existed) flags |= O_CREAT | O_EXCL;
-    int fd = ::open(m.host.c_str(), flags, 0644);
-    if (fd < 0 && (flags & O_RDWR) && (errno == EACCES)) fd = ::open(m.host.c_str(), flags & ~O_RDWR, 0644);
-    if (fd < 0) return fail(errorFromErrno(errno));
-    if (!takeShareLocks(fd, access, shareMode)) {
-        ::close(fd);
-        return fail(ERROR_SHARING_VIOLATION);
-    }
-    if (truncates && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return fail(ERROR_ACCESS_DENIED);
-    }
-    if (!existed) setAttributesOf(m.host, attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
-    HANDLE h = handles::add(std::make_unique<FileObject>(fd, m.windows, m.host, access));
+    Descriptor fd = openAt(place, flags);
+    if (!fd && (flags & O_RDWR) && (errno == EACCES)) fd = openAt(place, flags & ~O_RDWR);
+    if (!fd) return fail(errorFromErrno(errno));
+    if (!takeShareLocks(fd.get(), access, shareMode)) return fail(ERROR_SHARING_VIOLATION);
+    if (truncates && ::ftruncate(fd.get(), 0) != 0) return fail(ERROR_ACCESS_DENIED);
+    if (!existed) setAttributesOfOpen(fd.get(), attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    HANDLE h = handles::add(std::make_unique<FileObject>(fd.release(), m.windows, m.host, access));
     SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                          : ERROR_SUCCESS);
     return h;
@@ -100,25 +98,22 @@ bool remove(const char* path) {
     std::optional<paths::Mapped> mapped = paths::mapForCall(path, true);
     if (!mapped) return false;
     const paths::Mapped& m = *mapped;
+    const Place place = placeOf(m.host);
+    const Descriptor fd = place ? openAt(place, O_RDONLY | O_NONBLOCK) : Descriptor();
     struct stat st {};
-    if (::lstat(m.host.c_str(), &st) != 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        SetLastError(!place || errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return false;
     }
-    if (S_ISDIR(st.st_mode) || isReadOnly(m.host) || runningImage(m.host)) {
+    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR) || runningImage(m.host)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    int fd = ::open(m.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-        const bool refused = deletionRefused(fd);
-        ::close(fd);
-        if (refused) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return false;
-        }
+    if (deletionRefused(fd.get())) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
     }
-    if (::unlink(m.host.c_str()) != 0) {
+    if (::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0) {
         SetLastError(errorFromErrno(errno));
         return false;
     }
@@ -246,39 +241,41 @@ BOOL WINAPI CloseHandle(HANDLE object) {
 BOOL WINAPI DeleteFileA(LPCSTR path) { return platform::files::remove(path); }
 
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    using platform::files::Descriptor;
+    using platform::files::Place;
     std::optional<platform::paths::Mapped> source = platform::paths::mapForCall(from, true);
     if (!source) return FALSE;
     std::optional<platform::paths::Mapped> target = platform::paths::mapForCall(to, false);
     if (!target) return FALSE;
+    const Place from_ = platform::files::placeOf(source->host);
+    const Place to_ = platform::files::placeOf(target->host);
     struct stat st {};
-    if (::lstat(source->host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!from_ || !to_ || ::fstatat(from_.folder.get(), from_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::lstat(target->host.c_str(), &st) == 0) {
+    if (::fstatat(to_.folder.get(), to_.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
-        if (!S_ISREG(st.st_mode) || platform::files::isReadOnly(target->host) ||
-            platform::files::runningImage(target->host)) {
+        if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR) || platform::files::runningImage(target->host)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
-        int fd = ::open(target->host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        const bool refused = fd >= 0 && platform::files::deletionRefused(fd);
-        if (fd >= 0) ::close(fd);
-        if (refused) {
+        const Descriptor fd = platform::files::openAt(to_, O_RDONLY | O_NONBLOCK);
+        if (fd && platform::files::deletionRefused(fd.get())) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return FALSE;
         }
     }
-    if (::rename(source->host.c_str(), target->host.c_str()) != 0) {
+    if (::renameat(from_.folder.get(), from_.name.c_str(), to_.folder.get(), to_.name.c_str()) != 0) {
         SetLastError(platform::files::errorFromErrno(errno));
         return FALSE;
     }
-    if (flags & MOVEFILE_REPLACE_EXISTING) platform::files::removeLeftoverTemporaries(target->host);
-    if ((flags & MOVEFILE_WRITE_THROUGH) && !platform::files::syncFolder(target->host.parent_path())) {
+    if (flags & MOVEFILE_REPLACE_EXISTING) platform::files::removeLeftoverTemporaries(to_);
+    if ((flags & MOVEFILE_WRITE_THROUGH) && ::fsync(to_.folder.get()) != 0) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }

@@ -1,6 +1,8 @@
 #include "kernel/temporaries.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace platform::files {
 namespace {
@@ -43,25 +46,61 @@ bool processGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 &&
 
 }  // namespace
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& host) {
+std::string temporaryName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    return host.parent_path() /
-           (host.filename().native() + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    return name + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& host) {
+    return host.parent_path() / temporaryName(host.filename().native());
+}
+
+namespace {
+
+// Empties and removes the folder NAME of FOLDER, never leaving it through a link.
+void removeTreeAt(int folder, const char* name) {
+    Descriptor tree(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!tree) return;
+    DIR* listing = ::fdopendir(::dup(tree.get()));
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view inner = entry->d_name;
+        if (inner == "." || inner == "..") continue;
+        struct stat st {};
+        if (::fstatat(tree.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) removeTreeAt(tree.get(), entry->d_name);
+        else ::unlinkat(tree.get(), entry->d_name, 0);
+    }
+    ::closedir(listing);
+    ::unlinkat(folder, name, AT_REMOVEDIR);
+}
+
+}  // namespace
+
+void removeLeftoverTemporaries(const Place& place) {
+    const std::string prefix = place.name + ".~";
+    DIR* listing = ::fdopendir(::dup(place.folder.get()));
+    if (!listing) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t writer = writerOf(entry->d_name, prefix);
+        if (writer > 0 && processGone(writer)) leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : leftovers) {
+        // A folder is the drive that a killed `tvpc disk` was filling; links are never ours.
+        struct stat st {};
+        if (::fstatat(place.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) ::unlinkat(place.folder.get(), name.c_str(), 0);
+        else if (S_ISDIR(st.st_mode)) removeTreeAt(place.folder.get(), name.c_str());
+    }
 }
 
 void removeLeftoverTemporaries(const std::filesystem::path& host) {
-    const std::string prefix = host.filename().native() + ".~";
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(host.parent_path(), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().native();
-        const pid_t writer = writerOf(name, prefix);
-        if (writer <= 0 || !processGone(writer)) continue;
-        // A folder is the drive that a killed `tvpc disk` was filling; links are never ours.
-        const std::filesystem::file_type type = it->symlink_status(error).type();
-        if (type == std::filesystem::file_type::regular) ::unlink(it->path().c_str());
-        else if (type == std::filesystem::file_type::directory) std::filesystem::remove_all(it->path(), error);
-    }
+    const std::filesystem::path folder = host.parent_path();
+    Place place{Descriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                host.filename().native()};
+    if (place) removeLeftoverTemporaries(place);
 }
 
 bool syncFolder(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 #include "kernel/attributes.h"
 #include "kernel/descriptor.h"
 #include "kernel/hooks.h"
+#include "kernel/host_walk.h"
 #include "kernel/pc.h"
 #include "kernel/share_locks.h"
 #include "kernel/temporaries.h"
@@ -123,7 +124,7 @@ ProfileStore::Signature signatureFrom(const struct stat& status, int codePage) {
 
 std::optional<ProfileStore::Signature> ProfileStore::signatureOf(const fs::path& host, int codePage, DWORD& error) {
     struct stat status {};
-    if (::lstat(host.c_str(), &status) != 0) {
+    if (!files::statBeneath(host, status)) {
         error = errorOf(errno);
         return std::nullopt;
     }
@@ -184,7 +185,7 @@ std::shared_ptr<const IniDocument> ProfileStore::load(const fs::path& host, int 
         return loadFromDisk(host, codePage, error);  // nobody else writes there while this process holds it
     }
     // Another process that holds writes to a file of this folder lets go once they are on disk.
-    Descriptor locked(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor locked = files::placeOf(host).folder;
     while (locked && ::flock(locked.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
     return loadFromDisk(host, codePage, error);
@@ -258,7 +259,7 @@ std::shared_ptr<const IniDocument> ProfileStore::loadFromDisk(const fs::path& ho
     const auto readingTime = std::chrono::system_clock::now();
     // The signature that goes with the text is taken from the open file itself, so a change
     // between the look above and the read is seen at the next call.
-    Descriptor file(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    Descriptor file = files::openBeneath(host, O_RDONLY | O_NONBLOCK);
     if (!file) {
         error = errorOf(errno);
         return nullptr;
@@ -319,9 +320,9 @@ bool ProfileStore::update(const fs::path& host, int codePage, const Edit& edit, 
 // The file's folder locked for writing, the file as it is now, and the checks that the platform
 // makes when a write is made; the writes of the run then go to the document held here.
 bool ProfileStore::startPending(const fs::path& host, int codePage, DWORD& error) {
-    Descriptor folder(::open(host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder = files::placeOf(host).folder;
     if (!folder) {
-        error = ERROR_PATH_NOT_FOUND;
+        error = errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
         return false;
     }
     while (::flock(folder.get(), LOCK_EX) != 0) {
@@ -336,7 +337,7 @@ bool ProfileStore::startPending(const fs::path& host, int codePage, DWORD& error
         error = loadError;
         return false;
     }
-    if (current && !checkWritable(host, error)) {
+    if (current && !checkWritable(folder.get(), host.filename().native(), error)) {
         return false;
     }
     auto pending = std::make_unique<Pending>();
@@ -387,8 +388,9 @@ bool ProfileStore::writePendingLocked(std::unique_lock<std::mutex>& guard) {
     }
     DWORD error = 0;
     Signature written;
-    if (!checkWritable(pending_->host, error) ||
-        !writeFile(pending_->host, pending_->document->text(), pending_->codePage, written, error)) {
+    const std::string name = pending_->host.filename().native();
+    if (!checkWritable(pending_->folder, name, error) ||
+        !writeFile(pending_->folder, name, pending_->document->text(), pending_->codePage, written, error)) {
         reportLost(*pending_, error);
         releasePendingLocked(nullptr);
         return false;
@@ -428,8 +430,9 @@ void ProfileStore::writeBehind() {
         guard.unlock();
         DWORD error = 0;
         Signature written;
-        const bool ok = checkWritable(pending.host, error) &&
-                        writeFile(pending.host, text, pending.codePage, written, error);
+        const std::string name = pending.host.filename().native();
+        const bool ok = checkWritable(pending.folder, name, error) &&
+                        writeFile(pending.folder, name, text, pending.codePage, written, error);
         guard.lock();
         pending.writing = false;
         if (!ok) {
@@ -462,16 +465,16 @@ void ProfileStore::startWriter() {
     std::thread([this] { writeBehind(); }).detach();
 }
 
-bool ProfileStore::checkWritable(const fs::path& host, DWORD& error) {
+bool ProfileStore::checkWritable(int folder, const std::string& name, DWORD& error) {
     struct stat old {};
-    if (::lstat(host.c_str(), &old) != 0) {
+    if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         return true;
     }
-    if (!S_ISREG(old.st_mode) || files::isReadOnly(host)) {
+    if (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)) {
         error = ERROR_ACCESS_DENIED;
         return false;
     }
-    Descriptor opened(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    Descriptor opened(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!opened ||
         !files::takeShareLocks(opened.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
         error = ERROR_SHARING_VIOLATION;
@@ -480,36 +483,38 @@ bool ProfileStore::checkWritable(const fs::path& host, DWORD& error) {
     return true;
 }
 
-bool ProfileStore::writeFile(const fs::path& host, const std::string& text, int codePage, Signature& written,
-                             DWORD& error) {
+bool ProfileStore::writeFile(int folder, const std::string& name, const std::string& text, int codePage,
+                             Signature& written, DWORD& error) {
     struct stat old {};
-    const bool exists = ::lstat(host.c_str(), &old) == 0;
-    files::removeLeftoverTemporaries(host);
-    const fs::path temporary = files::temporaryBeside(host);
+    const bool exists = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    const files::Place place{Descriptor(::dup(folder)), name};
+    files::removeLeftoverTemporaries(place);
+    const std::string temporary = files::temporaryName(name);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (!file) {
         error = errorOf(errno);
         return false;
     }
     struct stat status {};
-    const bool ok = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), text) && ::fsync(file.get()) == 0 &&
-                    ::fstat(file.get(), &status) == 0;
+    bool ok = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), text) && ::fsync(file.get()) == 0;
+    if (ok && exists) {
+        // Hidden and system stay; the archive mark says the file changed since its last backup.
+        const Descriptor before(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        const DWORD attributes = before ? files::attributesOfOpen(before.get()) : INVALID_FILE_ATTRIBUTES;
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            files::setAttributesOfOpen(file.get(), (attributes & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | FILE_ATTRIBUTE_ARCHIVE);
+        }
+    }
+    ok = ok && ::fstat(file.get(), &status) == 0;
     if (!file.reset() || !ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         error = ERROR_WRITE_FAULT;
         return false;
     }
-    if (exists) {
-        // Hidden and system stay; the archive mark says the file changed since its last backup.
-        const DWORD attributes = files::attributesOf(host);
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            files::setAttributesOf(temporary, (attributes & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | FILE_ATTRIBUTE_ARCHIVE);
-        }
-    }
-    if (::rename(temporary.c_str(), host.c_str()) != 0) {
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         error = errorOf(errno);
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
     // The renamed file keeps the inode, size and stamp of the file just written.

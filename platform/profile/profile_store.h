@@ -145,8 +145,9 @@ private:
                     std::shared_ptr<const IniDocument> document, bool recent);
     void keep(const std::filesystem::path& host, Signature signature, std::shared_ptr<const IniDocument> document,
               bool recent);
-    static bool checkWritable(const std::filesystem::path& host, DWORD& error);
-    static bool writeFile(const std::filesystem::path& host, const std::string& text, int codePage,
+    // FOLDER is the open folder that holds the file NAME (reached without links).
+    static bool checkWritable(int folder, const std::string& name, DWORD& error);
+    static bool writeFile(int folder, const std::string& name, const std::string& text, int codePage,
                           Signature& written, DWORD& error);
 
     ProfileStore();

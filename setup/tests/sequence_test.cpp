@@ -191,7 +191,7 @@ TEST_F(Sequence, AnUnusablePathLeadsBackToTheDestinationDialogWithThePathAsTyped
 
 TEST_F(Sequence, APathAndGroupTooLongForTheRemovalItemAreRefusedLikeAnInvalidPath)
 {
-    // The removal item's line holds 92 characters besides the install path and the group name;
+    // The removal item's line holds 94 characters besides the install path and the group name;
     // a command-script line holds 255.
     const std::string path = "C:\\" + std::string(97, 'P');
     std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
@@ -199,7 +199,7 @@ TEST_F(Sequence, APathAndGroupTooLongForTheRemovalItemAreRefusedLikeAnInvalidPat
         std::string group;
         bool fits;
     };
-    const Case cases[] = {{std::string(64, 'G'), false}, {std::string(63, 'G'), true}};
+    const Case cases[] = {{std::string(62, 'G'), false}, {std::string(61, 'G'), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group.size());
         script("[GROUP]\nNAME=Player\n[REGISTER]\nCOUNT=1\nREGISTER0=Player,PLAYER.EXE\n");
@@ -214,6 +214,51 @@ TEST_F(Sequence, APathAndGroupTooLongForTheRemovalItemAreRefusedLikeAnInvalidPat
                  {"EXECPATH", press(IDCANCEL)}});
             EXPECT_FALSE(exists(path));
         }
+    }
+}
+
+// Names go into Program Manager's commands as quoted arguments: a group name that reads like a
+// command is a group name and nothing else. A name that quotes cannot hold, or an install path with
+// a bracket or comma where the removal item's command line holds it unquoted, is refused as an
+// invalid path, and nothing is installed.
+TEST_F(Sequence, NoGroupNameOrInstallPathCanSmuggleACommandIntoProgramManager)
+{
+    std::filesystem::copy_file(KIT_PROGMAN_PROGRAM, host("C:\\WINDOWS\\PROGMAN.EXE"));
+    struct Case {
+        std::string path;
+        std::string group;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"C:\\TVPLAYER", "TV Player)][DeleteGroup(Other", true},
+        {"C:\\TVPLAYER", "TV Player (Korean)", true},
+        {"C:\\TVPLAYER", "Say \"Other\"", false},
+        {"C:\\TVPLAYER", "Tab\tOther", false},
+        {"C:\\TV)][DeleteGroup(Other", "TV Player", false},
+        {"C:\\TV,Other", "TV Player", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " / " + c.group);
+        ASSERT_TRUE(progman::GroupStore().create("Other").has_value());
+        script("[GROUP]\nNAME=Player\n[REGISTER]\nCOUNT=1\nREGISTER0=Player,PLAYER.EXE\n");
+        if (c.accepted) {
+            run({{"EXECPATH", enterDestination(c.path, c.group)}});
+            std::optional<progman::ProgramGroup> group = progman::GroupStore().find(c.group);
+            ASSERT_TRUE(group.has_value());
+            EXPECT_NE(group->findItem("Player"), nullptr);
+            EXPECT_NE(group->findItem("Remove " + c.group), nullptr);
+            progman::GroupStore().remove(c.group);
+        } else {
+            run({{"EXECPATH", enterDestination(c.path, c.group)},
+                 {"Setup Error", press(IDOK)},
+                 {"EXECPATH", press(IDCANCEL)}});
+            EXPECT_FALSE(exists(c.path));
+            EXPECT_FALSE(exists("C:\\TVPLAYER"));
+            EXPECT_FALSE(progman::GroupStore().find(c.group).has_value());
+        }
+        EXPECT_TRUE(progman::GroupStore().find("Other").has_value());
+        std::error_code ignored;
+        std::filesystem::remove_all(host("C:\\TVPLAYER"), ignored);
     }
 }
 

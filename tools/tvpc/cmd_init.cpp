@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "pc_processes.h"
 #include "pc_programs.h"
 
 #include "kernel/pc_create.h"
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 int cmdInit(const Invocation& in) {
     platform::PcOptions options;
@@ -18,6 +20,16 @@ int cmdInit(const Invocation& in) {
     if (options.codePage != 949 && options.codePage != 1252)
         throw tools::UsageError("--codepage wants 949 or 1252, not " + std::to_string(options.codePage));
     options.force = in.flag("--force");
+    // Programs still running in the old PC would go on unseen, writing into the new one.
+    if (options.force) {
+        const std::vector<std::string> running = processesOfPc(dir);
+        if (!running.empty()) {
+            std::string names;
+            for (const std::string& program : running) names += (names.empty() ? "" : ", ") + program;
+            throw std::runtime_error("the PC in " + dir + " runs programs: " + names +
+                                     "; close them (tvpc close, tvpc wait) before it is made anew");
+        }
+    }
     platform::createPc(dir, options);
     installPcPrograms(dir);
     std::printf("PC created in %s (%dx%d, code page %d%s)\n", dir.c_str(), options.screenWidth,

@@ -21,7 +21,7 @@ const Command kCommands[] = {
      {{"--screen", "WxH", "the screen size: 640x480 (default), 800x600 or 1024x768"},
       {"--korean", nullptr, "a Korean Windows: WIN.INI [intl] sLanguage=kor"},
       {"--codepage", "N", "the ANSI code page of the PC's text: 949 (default) or 1252"},
-      {"--force", nullptr, "replace what DIR holds already"}},
+      {"--force", nullptr, "replace what DIR holds already (refused while programs of the PC run)"}},
      {},
      "tvpc init pc1 --screen 800x600"},
     {"disk", cmdDisk, "DIR FOLDER", "put a distribution folder's files onto drive A:",

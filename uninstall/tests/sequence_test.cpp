@@ -325,6 +325,115 @@ TEST_F(Sequence, ReadOnlyFilesEmptyGroupsAndAnAbsurdGroupCount)
     }
 }
 
+// A group name that quotes cannot hold could smuggle a command into the removal script: it is
+// refused as an invalid path, and the dialog opens again with what was typed.
+TEST_F(Sequence, AGroupNameThatQuotesCannotHoldIsRefusedAndShownAgain)
+{
+    installByHand();
+    ASSERT_TRUE(progman::GroupStore().create("Other").has_value());
+    const std::string typed = "Say \"Other\"";
+    run({{"EXECPATH", enterPathAndGroup("C:\\TVPLAYER", typed)},
+         {"UnInstall Error",
+          [](HWND box) {
+              EXPECT_EQ(dialogText(box, 0xFFFF), "The path name is invalid. Please modify the path name !");
+              PostMessageA(box, WM_COMMAND, IDOK, 0);
+              return true;
+          }},
+         {"EXECPATH",
+          [&](HWND dialog) {
+              EXPECT_EQ(dialogText(dialog, IDC_PATH), "C:\\TVPLAYER");
+              EXPECT_EQ(dialogText(dialog, IDC_GROUP), typed);
+              PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+              return true;
+          }}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"EXECPATH", "UnInstall Error", "EXECPATH"}));
+    for (const char* file : kInstalledFiles)
+        EXPECT_TRUE(exists(file)) << file;
+    EXPECT_TRUE(recordExists());
+    EXPECT_TRUE(groupExists("Other"));
+    EXPECT_TRUE(groupExists("TV Player"));
+}
+
+// A record made to delete more than the installation deletes nothing it does not name: an item too
+// long for its field is never cut into the name of another file, an item never leads out of its
+// directory, and neither a key cut short by a zero byte nor a key right below a root, which holds
+// every program's keys, is deleted.
+TEST_F(Sequence, HostileRecordsDeleteNothingTheyDoNotName)
+{
+    using namespace std::string_literals;
+    std::string longItem = kRecord;
+    std::string dots;
+    for (int i = 0; i < 57; ++i)
+        dots += ".\\";
+    longItem.replace(longItem.find("ITEM0=@C,PLAYER.EXE"), 19, "ITEM0=@C," + dots + "README.TXT.OLD");
+    std::string climbing = kRecord;
+    climbing.replace(climbing.find("ITEM0=@C,PLAYER.EXE"), 19, "ITEM0=@C,..\\WINDOWS\\WIN.INI");
+    std::string zeroByte = kRecord;
+    zeroByte.replace(zeroByte.find("SOFTWARE\\Tavel"), 8, "SOFTWARE\0"s);
+    std::string belowRoot = kRecord;
+    belowRoot.replace(belowRoot.find("[REGISTRY]\nCOUNT=1"), 18,
+                      "[REGISTRY]\nCOUNT=3\nREGISTRY1=HKEY_LOCAL_MACHINE,SOFTWARE\nREGISTRY2=hkey_current_user,Software\\");
+    struct Case {
+        const char* name;
+        std::string record;
+        bool stops;  // at the item with the error message
+        std::vector<std::string> said;  // the lines on the standard error (the PC's event log)
+    };
+    const Case cases[] = {
+        {"an item longer than its field", longItem, true, {}},
+        {"an item that climbs out of the install path", climbing, true, {}},
+        {"a key cut short by a zero byte", zeroByte, false, {"[REGISTRY] REGISTRY0 ", "the entry is skipped"}},
+        {"keys right below a root",
+         belowRoot,
+         false,
+         {"[REGISTRY] REGISTRY1 names HKEY_LOCAL_MACHINE\\SOFTWARE, a root or a key directly below one",
+          "[REGISTRY] REGISTRY2 names hkey_current_user\\Software\\, a root or a key directly below one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installByHand(c.record);
+        write("C:\\TVPLAYER\\README.TXT", "not recorded");
+        write("C:\\TVPLAYER\\README.TXT.OLD", "recorded, but not in a field that holds it");
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(root, "Software\\Vendor\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                      nullptr),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        testing::internal::CaptureStderr();
+        if (c.stops)
+            run({{"EXECPATH", press(IDOK)},
+                 {"UnInstall Error",
+                  [](HWND box) {
+                      EXPECT_EQ(dialogText(box, 0xFFFF), "Error File Delete!\r\nExit UnInstall !");
+                      PostMessageA(box, WM_COMMAND, IDOK, 0);
+                      return true;
+                  }}});
+        else
+            run({{"EXECPATH", press(IDOK)}});
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(exists("C:\\TVPLAYER\\README.TXT"));
+        EXPECT_TRUE(exists("C:\\TVPLAYER\\README.TXT.OLD"));
+        EXPECT_TRUE(exists("C:\\WINDOWS\\WIN.INI"));
+        EXPECT_EQ(recordExists(), c.stops);
+        EXPECT_TRUE(registryKeyExists("SOFTWARE\\Vendor\\App"));
+        HKEY user = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vendor\\App", 0, KEY_READ, &user), ERROR_SUCCESS);
+        RegCloseKey(user);
+        for (const std::string& line : c.said)
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+        if (c.record == belowRoot) {
+            EXPECT_FALSE(registryKeyExists("SOFTWARE\\Tavel\\TV Player")) << "the installation's own key still goes";
+        }
+        ASSERT_TRUE(platform::process::waitForNoPrograms(std::chrono::seconds(20)));
+        std::error_code ignored;
+        std::filesystem::remove_all(host("C:\\TVPLAYER"), ignored);
+        progman::GroupStore().remove("TV Player");
+    }
+}
+
 // What the user types decides where "@C" files are looked for, which group goes and which
 // directories are removed.
 TEST_F(Sequence, TheTypedPathAndGroupDecideWhatIsRemoved)

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -115,6 +117,55 @@ TEST(ReceiverQueue, ConcurrentReadersShareEveryReadExactlyOnce) {
         for (auto [code, n] : counts) total[code] += n;
     ASSERT_EQ(total.size(), 200u);
     for (auto [code, n] : total) EXPECT_EQ(n, kPresses / 200 * static_cast<int>(kReads)) << "code " << code;
+}
+
+// A host process that damages the card under a program reading it: the program reads an idle card
+// and never dies; the card is renewed (with a line in the PC's event log) or made again in its
+// place, and the next presses reach the program.
+TEST(ReceiverQueue, ADamagedOrDeletedCardReadsIdleAndIsRenewed) {
+    TestPc pc;
+    const std::filesystem::path file = receiverQueueFile(pc.root() / "run");
+    struct Case {
+        const char* damage;
+        std::function<void()> apply;
+        const char* logged;  // nullptr: nothing is said
+    } cases[] = {
+        {"cut short", [&] { std::filesystem::resize_file(file, 10); }, "it holds 10 bytes instead of"},
+        {"cut to nothing", [&] { std::filesystem::resize_file(file, 0); }, nullptr},
+        {"grown", [&] { std::filesystem::resize_file(file, std::filesystem::file_size(file) + 4096); }, "bytes instead of"},
+        {"junk", [&] { writeHostFile(file, std::string(std::filesystem::file_size(file), '\xA7')); }, "its header is not a card's"},
+        {"a junk count", [&] {
+             std::string text = platform::testing::readHostFile(file);
+             text.replace(16, 8, "\x31\x31\x31\x31\x31\x31\x31\x34");
+             writeHostFile(file, text);
+         }, "presses wait, more than it holds"},
+        {"deleted", [&] { std::filesystem::remove(file); }, "it was deleted while programs read it"},
+        {"replaced", [&] { std::filesystem::remove(file); writeHostFile(file, "new"); }, "it holds 3 bytes instead of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::filesystem::remove(file);
+        std::filesystem::remove(pc.root() / "events.log");
+        std::unique_ptr<PortInput> agent = openPortInput(platform::Pc::current());
+        const Press held[] = {{0x4A, 5}};
+        queueOf(pc).press(held);
+        EXPECT_EQ(agent->read(0x240), 0x4A);
+        c.apply();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(agent->read(0x240), kIdleCode);
+        const Press next[] = {{0x19, 1}};
+        queueOf(pc).press(next);
+        EXPECT_EQ(agent->read(0x240), 0x19);
+        EXPECT_EQ(agent->read(0x240), kIdleCode);
+        const std::string log = std::filesystem::exists(pc.root() / "events.log")
+                                    ? platform::testing::readHostFile(pc.root() / "events.log")
+                                    : std::string();
+        if (c.logged) {
+            EXPECT_NE(log.find("receiver card " + file.string() + ": "), std::string::npos) << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
 }
 
 TEST(ReceiverSettings, BadSettingsAreNamedWithTheirFile) {

@@ -268,13 +268,14 @@ TEST_F(PcTool, LinksInPlaceOfThePcsOwnFilesAreRefused) {
 }
 
 // The desktop's own files are never reached through links: a PC whose run folder, settings or
-// event log is a link to somewhere else starts nothing and says which, and nothing outside is
-// made, changed or removed.
+// event log is a link to somewhere else (a hard link among them) starts nothing and says which, and
+// nothing outside is made, changed or removed.
 TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
     struct Case {
         const char* file;
         const char* arguments;
         const char* says;
+        bool hard = false;  // a second name of the outside file instead of a symbolic link
     } cases[] = {
         {"run", "run PC NOTEPAD.EXE", "PC/run is a link or not a folder"},
         {"run", "windows PC", "PC/run is a link or not a folder"},
@@ -282,9 +283,12 @@ TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
         {"pc.ini", "windows PC", "PC/pc.ini is a link or not a plain file"},
         {"events.log", "run PC NOTEPAD.EXE", "PC/events.log is a link or not a plain file"},
         {"input.log", "input PC", "PC/input.log is a link or not a plain file"},
+        {"events.log", "run PC NOTEPAD.EXE", "PC/events.log is a link or not a plain file", true},
+        {"events.log", "log PC", "PC/events.log is a link or not a plain file", true},
+        {"input.log", "input PC", "PC/input.log is a link or not a plain file", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.hard ? " (hard link)" : "") + " for " + c.arguments);
         fs::remove_all(dir_ / "PC");
         fs::remove_all(dir_ / "outside");
         ASSERT_EQ(pc("init PC").exitCode, 0);
@@ -295,7 +299,10 @@ TEST_F(PcTool, LinksInPlaceOfTheDesktopsFilesAreRefused) {
         fs::remove_all(dir_ / "PC" / c.file);
         const std::string file = c.file;
         const fs::path target = file == "run" ? dir_ / "outside" : file == "pc.ini" ? dir_ / "outside/pc.ini" : dir_ / "outside/keep.txt";
-        fs::create_symlink(target, dir_ / "PC" / c.file);
+        if (c.hard)
+            fs::create_hard_link(target, dir_ / "PC" / c.file);
+        else
+            fs::create_symlink(target, dir_ / "PC" / c.file);
 
         Run r = pc(c.arguments);
         EXPECT_EQ(r.exitCode, 1);
@@ -350,6 +357,34 @@ TEST_F(PcTool, AKilledDesktopEndsItsProgramsAndIsReported) {
     ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
     EXPECT_EQ(pc("close PC NOTEPAD --timeout 20").exitCode, 0);
     EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+}
+
+// A PC whose programs run is not made anew under them: init --force says which run and leaves the
+// PC as it is; once they have ended, it goes ahead.
+TEST_F(PcTool, InitForceRefusesAPcWhoseProgramsRun) {
+    ASSERT_EQ(pc("init PC").exitCode, 0);
+    writeHostFile(dir_ / "PC/c/KEEP.TXT", "keep");
+    Run run = pc("run PC NOTEPAD.EXE");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const int notepad = std::atoi(run.out.c_str());
+    ASSERT_EQ(pc("text PC NOTEPAD --timeout 20").exitCode, 0);
+
+    Run refused = pc("init PC --force");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("the PC in PC runs programs: "), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("C:\\WINDOWS\\NOTEPAD.EXE (pid " + std::to_string(notepad) + ")"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(readHostFile(dir_ / "PC/c/KEEP.TXT"), "keep");
+
+    EXPECT_EQ(pc("close PC NOTEPAD --timeout 20").exitCode, 0);
+    EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+    const pid_t service = platform::testing::desktopServiceOf(dir_ / "PC");
+    if (service > 0) {
+        ASSERT_TRUE(endsWithin(service, std::chrono::seconds(20)));
+    }
+    Run made = pc("init PC --force");
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_FALSE(fs::exists(dir_ / "PC/c/KEEP.TXT"));
 }
 
 // An ending desktop removes the files it made and nothing that took their place meanwhile.
