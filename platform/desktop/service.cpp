@@ -617,6 +617,13 @@ private:
             answer(id, f.id);
             break;
         }
+        case Kind::setClipboard:
+            clipboard_ = r.text();
+            answer(id, f.id);
+            break;
+        case Kind::getClipboard:
+            answer(id, f.id, Writer().u8(clipboard_.has_value()).text(clipboard_.value_or("")));
+            break;
         case Kind::catchUp:
             answer(id, f.id);
             break;
@@ -928,6 +935,7 @@ private:
     std::set<std::pair<int, int>> links_;  // (asker, owner): the asker's messages take their link
     std::uint64_t screenGeneration_ = 1;
     std::set<std::int64_t> endedPids_;
+    std::optional<std::string> clipboard_;  // the text that programs cut or copied, for all of them
 };
 
 }  // namespace

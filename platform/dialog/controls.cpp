@@ -96,16 +96,17 @@ void registerClasses() {
             const char* name;
             WNDPROC proc;
             int extra;
+            UINT style;
         } entries[] = {
-            {kDialogClass, dialogWindowProc, DLGWINDOWEXTRA},
-            {kButtonClass, buttonProc, sizeof(LONG_PTR)},
-            {kEditClass, editProc, sizeof(LONG_PTR)},
-            {kStaticClass, staticProc, sizeof(LONG_PTR)},
-            {kListBoxClass, listBoxProc, sizeof(LONG_PTR)},
+            {kDialogClass, dialogWindowProc, DLGWINDOWEXTRA, 0},
+            {kButtonClass, buttonProc, sizeof(LONG_PTR), 0},
+            {kEditClass, editProc, sizeof(LONG_PTR), CS_DBLCLKS},  // a double click selects a word
+            {kStaticClass, staticProc, sizeof(LONG_PTR), 0},
+            {kListBoxClass, listBoxProc, sizeof(LONG_PTR), CS_DBLCLKS},
         };
         for (const Entry& e : entries) {
             WNDCLASSA wc{};
-            wc.style = CS_GLOBALCLASS;
+            wc.style = CS_GLOBALCLASS | e.style;
             wc.lpfnWndProc = e.proc;
             wc.cbWndExtra = e.extra;
             wc.lpszClassName = e.name;

@@ -1,8 +1,9 @@
 // List boxes of one selection: strings added, inserted, sorted or removed, one selected item,
-// chosen by the mouse or the arrow keys.
+// chosen by the mouse or the arrow keys; a double click on an item tells the parent.
 #include "dialog/control_state.h"
 #include "dialog/controls.h"
 #include "win/codepage.h"
+#include "win/input.h"
 #include "win/paint.h"
 
 #include <algorithm>
@@ -112,10 +113,16 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         SetFocus(window);
         int y = static_cast<short>(HIWORD(lParam));
-        if (y >= 0) choose(window, stateOf(window).top + y / itemHeight(window));
+        if (y < 0) return 0;
+        int index = stateOf(window).top + y / itemHeight(window);
+        choose(window, index);
+        if (message == WM_LBUTTONDBLCLK && index < static_cast<int>(stateOf(window).items.size()) &&
+            (styleOf(window) & LBS_NOTIFY))
+            notifyParent(window, LBN_DBLCLK);
         return 0;
     }
     case WM_KEYDOWN: {

@@ -3,8 +3,12 @@
 #include "dialog/tests/fixture.h"
 #include "paint/picture_file.h"
 #include "kernel/pc.h"
+#include "time/clock.h"
+#include "user/clipboard.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,22 @@ protected:
         char buffer[512];
         GetWindowTextA(w, buffer, sizeof buffer);
         return buffer;
+    }
+    // Keys as the keyboard gives them, through the desktop, with the modifiers held around them.
+    using Presses = std::vector<std::pair<std::vector<BYTE>, BYTE>>;
+    static void keys(const Presses& presses) {
+        for (const auto& [held, key] : presses) {
+            for (BYTE h : held) keybd_event(h, static_cast<BYTE>(MapVirtualKeyA(h, MAPVK_VK_TO_VSC)), 0, 0);
+            keybd_event(key, static_cast<BYTE>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)), 0, 0);
+            keybd_event(key, static_cast<BYTE>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
+            for (BYTE h : held) keybd_event(h, 0, KEYEVENTF_KEYUP, 0);
+        }
+        pump();
+    }
+    static std::pair<DWORD, DWORD> selection(HWND edit) {
+        DWORD from = 0, to = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        return {from, to};
     }
     platform::gdi::Framebuffer picture() {
         pump();
@@ -148,6 +168,131 @@ TEST_F(ControlsTest, EditNotifiesItsParentOfChanges) {
     SendMessageA(edit, WM_CHAR, VK_BACK, 0);  // at the start after WM_SETTEXT: nothing to delete
     EXPECT_EQ(Watch::changes(), 2);
     EXPECT_EQ(textOf(edit), "C:\\KIT");
+}
+
+TEST_F(ControlsTest, ShiftWithTheCaretKeysSelectsAndTypingReplacesTheSelection) {
+    HWND edit = make("Edit", WS_BORDER | ES_AUTOHSCROLL, 200);
+    SetForegroundWindow(owner);
+    constexpr BYTE shift = VK_SHIFT;
+    struct Case {
+        const char* name;
+        Presses presses;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"End, Shift+Left, a letter", {{{}, VK_END}, {{shift}, VK_LEFT}}, "Z", "C:\\ABZ"},
+        {"Shift+Home from the end, a new path", {{{}, VK_END}, {{shift}, VK_HOME}}, "C:\\MINE", "C:\\MINE"},
+        {"Home, two Shift+Right, Delete", {{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{}, VK_DELETE}}, "", "\\ABC"},
+        {"Shift+Left twice, Backspace", {{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{}, VK_BACK}}, "", "C:\\A"},
+        {"Left ends a selection at its start", {{{}, VK_HOME}, {{shift}, VK_END}, {{}, VK_LEFT}}, "X", "XC:\\ABC"},
+        {"Right ends a selection at its end", {{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{}, VK_RIGHT}},
+         "X", "C:\\XABC"},
+        {"Shift+Right back over a selection made leftwards", {{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{shift}, VK_RIGHT}},
+         "Y", "C:\\ABY"},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextA(edit, "C:\\ABC");
+        SetFocus(edit);
+        keys(c.presses);
+        postText(edit, c.typed);
+        pump();
+        EXPECT_EQ(textOf(edit), c.text) << c.name;
+    }
+}
+
+TEST_F(ControlsTest, CutCopyAndPasteGoThroughThePcsClipboard) {
+    HWND from = make("Edit", WS_BORDER | ES_AUTOHSCROLL, 200);
+    HWND to = CreateWindowExA(0, "Edit", "D:\\", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 4, 40, 200, 24, owner,
+                              reinterpret_cast<HMENU>(static_cast<LONG_PTR>(51)), nullptr, nullptr);
+    SetForegroundWindow(owner);
+    constexpr BYTE ctrl = VK_CONTROL, shift = VK_SHIFT;
+    SetWindowTextA(from, "C:\\MY KIT");
+    SetFocus(from);
+    keys({{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{ctrl}, 'C'}});
+    EXPECT_EQ(platform::user::clipboardText(), "KIT");
+    EXPECT_EQ(textOf(from), "C:\\MY KIT") << "copying leaves the text";
+
+    SetFocus(to);
+    keys({{{}, VK_END}, {{ctrl}, 'V'}, {{shift}, VK_INSERT}});
+    EXPECT_EQ(textOf(to), "D:\\KITKIT");
+
+    SetFocus(from);
+    keys({{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{ctrl}, 'X'}});
+    EXPECT_EQ(textOf(from), "MY KIT");
+    EXPECT_EQ(platform::user::clipboardText(), "C:\\");
+    // Nothing selected: copying and cutting leave the clipboard as it was.
+    keys({{{ctrl}, 'C'}, {{ctrl}, 'X'}});
+    EXPECT_EQ(platform::user::clipboardText(), "C:\\");
+
+    // The messages do the same; a one-line field takes the first line, and what fits.
+    ASSERT_TRUE(platform::user::setClipboardText("E:\\PLAYER\r\nsecond line"));
+    SetWindowTextA(to, "");
+    SendMessageA(to, WM_PASTE, 0, 0);
+    EXPECT_EQ(textOf(to), "E:\\PLAYER");
+    SendMessageA(to, EM_SETSEL, 0, 3);
+    SendMessageA(to, WM_COPY, 0, 0);
+    EXPECT_EQ(platform::user::clipboardText(), "E:\\");
+    SendMessageA(to, WM_CUT, 0, 0);
+    EXPECT_EQ(textOf(to), "PLAYER");
+    SendMessageA(to, EM_SETSEL, 0, -1);
+    SendMessageA(to, WM_CLEAR, 0, 0);
+    EXPECT_EQ(textOf(to), "");
+    SendMessageA(to, EM_LIMITTEXT, 5, 0);
+    SetWindowTextA(to, "AB");
+    SendMessageA(to, EM_SETSEL, 2, 2);
+    SendMessageA(to, WM_PASTE, 0, 0);
+    EXPECT_EQ(textOf(to), "ABE:\\") << "cut at the limit";
+    DestroyWindow(to);
+}
+
+TEST_F(ControlsTest, TheMouseSelectsByDraggingAndAWordByADoubleClick) {
+    platform::clock::setMode(platform::clock::Mode::manual);
+    HWND edit = make("Edit", ES_AUTOHSCROLL, 300, 24, "C:\\MY KIT\\PLAYER");
+    SetForegroundWindow(owner);
+    pump();
+    auto press = [](int x, DWORD flags) {
+        SetCursorPos(x, 10);
+        mouse_event(flags, 0, 0, 0, 0);
+        pump();
+    };
+    // The edit lies at (4, 4); its text starts one pixel in.
+    press(5, MOUSEEVENTF_LEFTDOWN);
+    press(250, MOUSEEVENTF_MOVE);
+    press(250, MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "dragged over the whole text";
+    press(150, MOUSEEVENTF_MOVE);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "a move without the button changes nothing";
+
+    platform::clock::advance(1000);
+    press(5, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+    keybd_event(VK_SHIFT, 0x2A, 0, 0);
+    pump();
+    platform::clock::advance(1000);
+    press(250, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+    keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
+    pump();
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "Shift+click extends from the caret";
+
+    // A double click on the T of "KIT" selects the word, up to the blank before it.
+    platform::clock::advance(1000);
+    SetWindowTextA(edit, "C:\\MY KIT");
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+    SIZE before{}, word{};
+    GetTextExtentPoint32A(dc, "C:\\MY KI", 8, &before);
+    GetTextExtentPoint32A(dc, "C:\\MY KIT", 9, &word);
+    DeleteDC(dc);
+    int onK = 4 + 1 + (before.cx + word.cx) / 2 - 2;  // on the T of KIT
+    SetCursorPos(onK, 10);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    pump();
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{6}, DWORD{9}));
+    postText(edit, "APP");
+    pump();
+    EXPECT_EQ(textOf(edit), "C:\\MY APP");
+    platform::clock::setMode(platform::clock::Mode::real);
 }
 
 TEST_F(ControlsTest, BorderedCentredStaticDrawsItsTextInside) {

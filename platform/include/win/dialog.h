@@ -62,6 +62,11 @@ using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_MAXTEXT 0x0501
+// The clipboard messages that edit controls answer.
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 
 // Static controls.
 #define STM_SETICON 0x0170
