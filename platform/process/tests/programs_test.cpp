@@ -329,6 +329,41 @@ TEST_F(ProgramsTest, StartFailuresGiveThePlatformsCodes) {
     for (const Case& c : cases) EXPECT_EQ(WinExec(c.commandLine, SW_SHOWNORMAL), c.code) << c.commandLine;
 }
 
+// An unquoted command line with blanks names the first of its blank-ended prefixes that is a
+// file, then the whole line; what follows the name found is the program's command-line tail.
+TEST_F(ProgramsTest, ACommandLineWithBlanksNamesTheFirstPrefixThatExists) {
+    fs::create_directories(pc.host("C:\\MY KIT"));
+    fs::copy_file(KIT_TEST_PROGRAM, pc.host("C:\\MY KIT\\APP.EXE"));
+    struct Case {
+        const char* name;
+        const char* alsoThere;  // a file copied in before the case, "" for none
+        const char* commandLine;
+        UINT failure;           // 0: starts
+        const char* className;  // of the window of the program that started
+        const char* title;
+    } cases[] = {
+        {"the folder's program", "", "C:\\MY KIT\\APP.EXE Spaced one", 0, "Spaced", "one"},
+        {"without its extension", "", "C:\\MY KIT\\APP Spaced two", 0, "Spaced", "two"},
+        {"quoted", "", "\"C:\\MY KIT\\APP.EXE\" Quoted three", 0, "Quoted", "three"},
+        {"none of the prefixes", "", "C:\\MY KIT\\NONE.EXE x", ERROR_FILE_NOT_FOUND, "", ""},
+        {"a quoted name is only itself", "", "\"C:\\MY\" KIT\\APP.EXE x", ERROR_FILE_NOT_FOUND, "", ""},
+        // A program C:\MY.EXE comes first, and gets the rest of the line.
+        {"the shorter prefix", "C:\\MY.EXE", "C:\\MY KIT\\APP.EXE four", 0, "KIT\\APP.EXE", "four"},
+    };
+    for (const Case& c : cases) {
+        if (*c.alsoThere) fs::copy_file(KIT_TEST_PROGRAM, pc.host(c.alsoThere));
+        UINT code = WinExec(c.commandLine, SW_SHOWNORMAL);
+        if (c.failure) {
+            EXPECT_EQ(code, c.failure) << c.name;
+            continue;
+        }
+        EXPECT_GT(code, 31u) << c.name;
+        HWND w = FindWindowA(c.className, c.title);
+        EXPECT_TRUE(w) << c.name;
+        started.push_back(w);
+    }
+}
+
 TEST_F(ProgramsTest, ABareNameIsFoundInTheCurrentDirectoryAndShellExecuteHonoursItsDirectory) {
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
     EXPECT_GT(WinExec("testprog Bare b", SW_SHOWNORMAL), 31u);
