@@ -1,9 +1,11 @@
 // Programs in processes of their own on one PC: starting, messages between them, their end.
 #include "automation/automation.h"
+#include "desktop/connection.h"
 #include "kernel/testing/test_pc.h"
 #include "process/programs.h"
 #include "process/testing/test_messages.h"
 #include "win/gdi.h"
+#include "win/input.h"
 #include "win/kernel.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -269,6 +271,32 @@ TEST_F(ProgramsTest, AKilledProgramsNotificationIconGoesWithIt) {
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
     EXPECT_TRUE(automation::trayIcons().empty());
+}
+
+// A program killed while it holds Alt down in a task switch, and a mouse button: the desktop
+// lets go of both, the switch completes, and nothing stays down until someone presses Alt.
+TEST_F(ProgramsTest, AKilledProgramsKeysAndButtonsAreLetGo) {
+    HWND task = CreateWindowExA(0, "Tester", "a task", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND other = start("Holder", "h");
+    auto switcherOpen = [] {
+        return desktop::Connection::get().call(desktop::Kind::switcherState).u8() != 0;
+    };
+    SendMessageA(other, kHoldAltTabAndButton, 0, 0);
+    ASSERT_TRUE(GetAsyncKeyState(VK_MENU) & 0x8000);
+    ASSERT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    ASSERT_TRUE(switcherOpen());
+    DWORD pid = 0;
+    GetWindowThreadProcessId(other, &pid);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
+    EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_FALSE(switcherOpen()) << "the switch completed";
+    std::string input = platform::testing::readHostFile(Pc::current().inputLog());
+    EXPECT_NE(input.find("key    0x12 let go: its program has ended"), std::string::npos) << input;
+    EXPECT_NE(input.find("button 0x01 let go: its program has ended"), std::string::npos) << input;
+    DestroyWindow(task);
 }
 
 TEST_F(ProgramsTest, ASenderWaitingOnAProgramThatDiesGetsZeroAndGoesOn) {
