@@ -27,6 +27,15 @@ int unknownCommand(const Tool& tool, const char* name) {
     return kUsage;
 }
 
+// `TOOL help help`: what help itself does.
+std::string helpOfHelp(const Tool& tool) {
+    const std::string name = tool.name;
+    return "usage: " + name + " help [COMMAND]\n       " + name + " COMMAND --help\n\n" +
+           "Without COMMAND, lists every command of " + name + " with a line on each; with one, tells what that "
+           "command does, its arguments and options, with an example. " + name + " COMMAND --help (or -h) is the same "
+           "as " + name + " help COMMAND.\n";
+}
+
 }  // namespace
 
 int runTool(const Tool& tool, int argc, char** argv) {
@@ -36,6 +45,7 @@ int runTool(const Tool& tool, int argc, char** argv) {
             return kUsage;
         }
         if (argc < 3) return print(toolHelp(tool));
+        if (isHelp(argv[2])) return print(helpOfHelp(tool));
         const Command* c = commandNamed(tool, argv[2]);
         return c ? print(commandHelp(tool, *c)) : unknownCommand(tool, argv[2]);
     }
