@@ -14,6 +14,14 @@ protected:
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     }
+    // As a program's message loop takes its messages: keys become characters.
+    void pumpTranslated() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
     void tap(BYTE key, BYTE scan, DWORD flags = 0) {
         keybd_event(key, scan, flags, 0);
         keybd_event(key, scan, flags | KEYEVENTF_KEYUP, 0);
@@ -262,11 +270,7 @@ TEST_F(InputTest, TranslatedKeysTypeTheCharactersOfTheUsLayout) {
         for (BYTE h : c.held) keybd_event(h, static_cast<BYTE>(MapVirtualKeyA(h, MAPVK_VK_TO_VSC)), 0, 0);
         tap(c.key, static_cast<BYTE>(MapVirtualKeyA(c.key, MAPVK_VK_TO_VSC)));
         for (BYTE h : c.held) keybd_event(h, 0, KEYEVENTF_KEYUP, 0);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        pumpTranslated();
         if (!c.message) {
             EXPECT_TRUE(log.empty()) << c.name;
             continue;
@@ -284,11 +288,7 @@ TEST_F(InputTest, TranslatedKeysTypeTheCharactersOfTheUsLayout) {
     tap('1', 0x02);
     keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
     tap(VK_CAPITAL, 0x3A);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
+    pumpTranslated();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].wParam, static_cast<WPARAM>('Q'));
     EXPECT_EQ(log[1].wParam, static_cast<WPARAM>('q'));
