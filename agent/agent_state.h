@@ -28,6 +28,7 @@ struct AgentState {
     int mouseMode;
     int altTabState;             // 1 while an emulated Alt+Tab holds Alt down
     UINT_PTR altTabTimer;        // timer 2, 500 ms; non-zero once started
+    int altHeld;                 // 1 from the task switch's Alt press until its release
     int idleCountdown;           // idle ticks left before the repeat state is reset
 
     // Mouse mode.

@@ -4,6 +4,7 @@
 #include "agent/agent_ids.h"
 #include "agent/agent_state.h"
 #include "agent/notify_icon.h"
+#include "agent/player_actions.h"
 #include "agent/receiver.h"
 #include "agent/settings.h"
 
@@ -53,6 +54,7 @@ void onCommand(HWND window, WPARAM command) {
 void onDestroy(HWND window) {
     if (agent.pollTimer) KillTimer(window, kPollTimer);
     if (agent.altTabTimer) KillTimer(window, kAltTabTimer);
+    endTaskSwitch();
     removeNotifyIcon(window);
     PostQuitMessage(0);
 }

@@ -121,6 +121,7 @@ void switchTask(HWND window) {
     }
     if (agent.altTabState == 0) {
         press(VK_MENU, kAltScan);
+        agent.altHeld = 1;
         tapKey(VK_TAB, kTabScan);
         agent.altTabTimer = SetTimer(window, kAltTabTimer, 500, nullptr);
         agent.altTabState = 1;
@@ -136,5 +137,12 @@ void repeatTaskSwitch(HWND window) {
         return;
     }
     release(VK_MENU, kAltScan);
+    agent.altHeld = 0;
     if (agent.altTabTimer) KillTimer(window, kAltTabTimer);
+}
+
+void endTaskSwitch() {
+    if (!agent.altHeld) return;
+    release(VK_MENU, kAltScan);
+    agent.altHeld = 0;
 }

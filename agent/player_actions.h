@@ -19,3 +19,6 @@ void closePlayer();
 void switchTask(HWND window);
 // Timer 2: Tab again while the switch is held, else Alt released and the timer stopped.
 void repeatTaskSwitch(HWND window);
+// The agent ends: Alt held by a task switch still under way is let go, so that the switch
+// completes instead of leaving Alt down.
+void endTaskSwitch();

@@ -312,6 +312,28 @@ TEST_F(DispatchTest, TaskSwitchHeldForTwoSecondsHoldsAltAndTabsEveryHalfSecond) 
     EXPECT_EQ(agent.altTabTimer, 2u) << "kept, though the timer is stopped";
 }
 
+// An agent closed while its task switch holds Alt lets Alt go, so that the switch completes; one
+// closed after the switch completed has nothing to let go.
+TEST_F(DispatchTest, ClosingTheAgentLetsGoOfTheAltItsTaskSwitchHolds) {
+    struct Case {
+        const char* name;
+        int ticksAfterThePress;
+        std::vector<std::string> onClose;
+    } cases[] = {
+        {"closed while the key is held", 1, {keyLine(false, 0x12, 0x11)}},
+        {"closed before the switch ran out", 5, {keyLine(false, 0x12, 0x11)}},
+        {"closed after Alt was let go", 60, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(startAgent()) << c.name;
+        press(68, 3);
+        tick(c.ticksAfterThePress);
+        newInput();
+        stopAgent();
+        EXPECT_EQ(newInput(), c.onClose) << c.name;
+    }
+}
+
 TEST_F(DispatchTest, CodeReadOnATimer2TickIsNotDispatchedButBit7StillCounts) {
     ASSERT_TRUE(startAgent());
     press(68);

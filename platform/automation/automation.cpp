@@ -186,16 +186,6 @@ bool isCharacter(const std::string& utf8) {
     return bytes.size() == 1 || (bytes.size() == 2 && ::IsDBCSLeadByteEx(static_cast<UINT>(codePage()), static_cast<BYTE>(bytes[0])));
 }
 
-void checkKeys(const std::vector<std::string>& keyList) {
-    for (const std::string& k : keyList) {
-        if (namedKey(k) || isCharacter(k)) continue;
-        std::string known;
-        for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
-        throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
-                              ", each also with Shift+, Ctrl+ and Alt+, letters and digits with them, and single characters");
-    }
-}
-
 }  // namespace
 
 std::vector<Window> windows() {
@@ -205,6 +195,10 @@ std::vector<Window> windows() {
 }
 
 Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Shown shown) {
+    // Without a desktop no window can be open, and none comes while nobody starts a program.
+    if (!desktopOrNull())
+        throw AutomationError("the desktop of PC " + Pc::current().root().string() +
+                              " is not running: no program of the PC runs");
     clock::Tick deadline = clock::now() + timeoutMilliseconds;
     for (;;) {
         std::optional<Window> hidden;
@@ -283,6 +277,16 @@ std::vector<std::string> keyNames() {
     return names;
 }
 
+void checkKeys(const std::vector<std::string>& keyList) {
+    for (const std::string& k : keyList) {
+        if (namedKey(k) || isCharacter(k)) continue;
+        std::string known;
+        for (const std::string& n : keyNames()) known += (known.empty() ? "" : ", ") + n;
+        throw AutomationError("\"" + k + "\" is not a key; keys are " + known +
+                              ", each also with Shift+, Ctrl+ and Alt+, letters and digits with them, and single characters");
+    }
+}
+
 void keys(const std::vector<std::string>& keyList) {
     checkKeys(keyList);
     if (!desktop::InputState::foreground(topLevelRecords())) throw AutomationError("no window has the keyboard");
@@ -302,6 +306,12 @@ void keys(const std::vector<std::string>& keyList) {
         if (!c) throw AutomationError("the PC has no desktop");
         c->call(Kind::textInput, Writer().u32(static_cast<std::uint32_t>(clock::now())).text(::platform::text::fromUtf8(k, codePage())));
     }
+}
+
+void setClipboard(const std::string& utf8) {
+    desktop::Connection* c = desktopOrNull();
+    if (!c) throw AutomationError("the PC has no desktop");
+    c->call(Kind::setClipboard, Writer().text(::platform::text::fromUtf8(utf8, codePage())));
 }
 
 std::vector<MenuEntry> menu(const Window& window) {

@@ -76,6 +76,10 @@ std::string title(const Window& window);
 // characters are typed as such. Any other word is refused, with the
 // names known, before a key is sent.
 void keys(const std::vector<std::string>& keys);
+// Puts TEXT (UTF-8) on the PC's clipboard, in the PC's code page, for its programs to paste.
+void setClipboard(const std::string& utf8);
+// Throws AutomationError naming the first of KEYS that is no key, and the keys there are.
+void checkKeys(const std::vector<std::string>& keys);
 // The key names that keys() knows, as the user writes them.
 std::vector<std::string> keyNames();
 // The items of WINDOW's menu bar, depth first (texts in UTF-8, with their '&' marks).

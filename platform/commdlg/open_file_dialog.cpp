@@ -1,6 +1,6 @@
 // The open-file dialog in its classic form: the file name with the files of the current folder
-// that match the chosen type beneath it, the folder with its path and sub-folders, the list of
-// file types and the list of drives, OK and Cancel. Typing a folder or a pattern and OK moves
+// that match the chosen type beneath it, the folder with its path and sub-folders, the drop-down
+// lists of file types and of drives, OK and Cancel. Typing a folder or a pattern and OK moves
 // there or filters by it; a name is checked as the flags ask and handed back as a full path.
 #include "commdlg/file_names.h"
 #include "dialog/controls.h"
@@ -98,7 +98,7 @@ void showFolder(HWND dialog) {
     std::vector<std::string> all = drives();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i][0] == static_cast<char>(std::tolower(static_cast<unsigned char>(s.folder[0]))))
-            SendDlgItemMessageA(dialog, cmb2, LB_SETCURSEL, i, 0);
+            SendDlgItemMessageA(dialog, cmb2, CB_SETCURSEL, i, 0);
 }
 
 void moveTo(HWND dialog, const std::string& folder) {
@@ -189,13 +189,14 @@ INT_PTR CALLBACK openFileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         SetWindowLongPtrA(dialog, GWL_USERDATA, lParam);
         OpenState& s = stateOf(dialog);
         for (const auto& [description, pattern] : s.filters)
-            SendDlgItemMessageA(dialog, cmb1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
+            SendDlgItemMessageA(dialog, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
         DWORD index = s.ofn->nFilterIndex ? s.ofn->nFilterIndex - 1 : 0;
         if (index < s.filters.size()) {
-            SendDlgItemMessageA(dialog, cmb1, LB_SETCURSEL, index, 0);
+            SendDlgItemMessageA(dialog, cmb1, CB_SETCURSEL, index, 0);
             s.pattern = s.filters[index].second;
         }
-        fillList(dialog, cmb2, drives());
+        for (const std::string& drive : drives())
+            SendDlgItemMessageA(dialog, cmb2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
         showFolder(dialog);
         const char* initial = s.ofn->lpstrFile && *s.ofn->lpstrFile ? s.ofn->lpstrFile : s.pattern.c_str();
         SetDlgItemTextA(dialog, edt1, initial);
@@ -224,16 +225,22 @@ INT_PTR CALLBACK openFileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             if (code == LBN_DBLCLK && selected(lst2) >= 0 && static_cast<std::size_t>(selected(lst2)) < s.folderPaths.size())
                 moveTo(dialog, s.folderPaths[static_cast<std::size_t>(selected(lst2))]);
             return TRUE;
-        case cmb1:
-            if (code == LBN_SELCHANGE && selected(cmb1) >= 0 && static_cast<std::size_t>(selected(cmb1)) < s.filters.size()) {
-                s.pattern = s.filters[static_cast<std::size_t>(selected(cmb1))].second;
+        case cmb1: {
+            auto type = static_cast<int>(SendDlgItemMessageA(dialog, cmb1, CB_GETCURSEL, 0, 0));
+            if (code == CBN_SELCHANGE && type >= 0 && static_cast<std::size_t>(type) < s.filters.size()) {
+                s.pattern = s.filters[static_cast<std::size_t>(type)].second;
                 moveTo(dialog, s.folder);
             }
             return TRUE;
-        case cmb2:
-            if (code == LBN_SELCHANGE && selected(cmb2) >= 0)
-                moveTo(dialog, paths::currentDirectoryOf(static_cast<char>(std::toupper(static_cast<unsigned char>(selectedText(cmb2)[0])))));
+        }
+        case cmb2: {
+            auto drive = static_cast<int>(SendDlgItemMessageA(dialog, cmb2, CB_GETCURSEL, 0, 0));
+            char text[paths::kMaxPath] = "";
+            if (code == CBN_SELCHANGE && drive >= 0 &&
+                SendDlgItemMessageA(dialog, cmb2, CB_GETLBTEXT, static_cast<WPARAM>(drive), reinterpret_cast<LPARAM>(text)) > 0)
+                moveTo(dialog, paths::currentDirectoryOf(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))));
             return TRUE;
+        }
         }
         return FALSE;
     }
@@ -258,9 +265,9 @@ const Place kPlaces[] = {
     {kStaticClass, "", SS_LEFT | SS_NOPREFIX, stc1, 110, 18, 96, 9},
     {kListBoxClass, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, lst2, 110, 32, 96, 68},
     {kStaticClass, "List files of &type:", SS_LEFT, stc2, 6, 104, 90, 9},
-    {kListBoxClass, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, cmb1, 6, 114, 90, 28},
+    {kComboBoxClass, "", CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, cmb1, 6, 114, 90, 36},
     {kStaticClass, "Dri&ves:", SS_LEFT, stc4, 110, 104, 96, 9},
-    {kListBoxClass, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, cmb2, 110, 114, 96, 28},
+    {kComboBoxClass, "", CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, cmb2, 110, 114, 96, 68},
     {kButtonClass, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 214, 6, 50, 14},
     {kButtonClass, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 214, 24, 50, 14},
 };

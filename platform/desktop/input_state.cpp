@@ -45,13 +45,22 @@ void InputState::place(std::int32_t x, std::int32_t y) {
     y_ = std::clamp(y, 0, height_ - 1);
 }
 
+std::vector<std::pair<std::uint8_t, std::uint8_t>> InputState::heldBy(int holder) const {
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> held;
+    for (const auto& [key, h] : holders_)
+        if (h.holder == holder && keys_.down(key)) held.emplace_back(key, h.scan);
+    return held;
+}
+
 InputState::KeyOutcome InputState::key(std::uint8_t virtualKey, std::uint8_t scan, std::uint32_t flags,
-                                       const std::vector<WindowRecord>& windows) {
+                                       const std::vector<WindowRecord>& windows, int holder) {
     KeyOutcome out;
     bool isDown = !(flags & KEYEVENTF_KEYUP);
     bool wasDown = keys_.down(virtualKey);
     bool altBefore = keys_.down(VK_MENU);
     keys_.press(virtualKey, isDown);
+    if (isDown) holders_[virtualKey] = Holder{holder, scan};
+    else holders_.erase(virtualKey);
     bool altHeld = isAlt(virtualKey) ? true : altBefore;
 
     // Alt+Tab belongs to the system: the switcher takes Tab (and Escape, to give up) while Alt is
@@ -105,7 +114,7 @@ std::uint16_t InputState::buttonFlags() const {
 }
 
 std::vector<InputMessage> InputState::mouse(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
-                                            const std::vector<WindowRecord>& windows) {
+                                            const std::vector<WindowRecord>& windows, int holder) {
     std::vector<InputMessage> out;
     auto deliver = [&](std::uint32_t message) { out.push_back({windowAt(windows), message, buttonFlags(), 0, x_, y_}); };
     if (flags & MOUSEEVENTF_MOVE) {
@@ -132,6 +141,8 @@ std::vector<InputMessage> InputState::mouse(std::uint32_t flags, std::int32_t dx
     for (const Button& b : buttons) {
         if (!(flags & b.flag)) continue;
         keys_.press(b.key, b.down);
+        if (b.down) holders_[b.key] = Holder{holder, 0};
+        else holders_.erase(b.key);
         deliver(b.message);
     }
     return out;

@@ -7,7 +7,9 @@
 #include "desktop/wire.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::desktop {
@@ -40,13 +42,18 @@ public:
         std::optional<InputMessage> message;
         std::uint64_t activate = 0;
     };
+    // HOLDER names who pressed (0: nobody in particular), for releaseHeldBy().
     KeyOutcome key(std::uint8_t virtualKey, std::uint8_t scan, std::uint32_t flags,
-                   const std::vector<WindowRecord>& windows);
+                   const std::vector<WindowRecord>& windows, int holder = 0);
 
     // A mouse event (mouse_event): the move first, then each button change in flag order. A
     // message whose target is 0 found no window under the pointer: it is the desktop's own.
     std::vector<InputMessage> mouse(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
-                                    const std::vector<WindowRecord>& windows);
+                                    const std::vector<WindowRecord>& windows, int holder = 0);
+
+    // The keys and buttons that HOLDER pressed and nobody has let go since, as (virtual key,
+    // scan) pairs: a program that ends holding them down would leave them down for good.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> heldBy(int holder) const;
 
     // Bit 7: down; bit 0: toggled (Caps Lock on, say).
     std::uint8_t keyState(std::uint8_t virtualKey) const { return keys_.state(virtualKey); }
@@ -68,6 +75,11 @@ private:
     int width_, height_;
     std::int32_t x_, y_;
     KeyStates keys_;
+    struct Holder {
+        int holder;
+        std::uint8_t scan;
+    };
+    std::map<std::uint8_t, Holder> holders_;  // of the keys and buttons down
     std::optional<Switcher> switcher_;
 };
 

@@ -581,13 +581,7 @@ private:
             std::uint64_t extra = r.u64();
             record(time, c.pid, format("key    %s vk 0x%02X scan 0x%02X flags 0x%X extra %llu",
                                        (flags & 2) ? "up  " : "down", key, scan, flags, static_cast<unsigned long long>(extra)));
-            InputState::KeyOutcome outcome = input_.key(key, scan, flags, zRecords());
-            if (outcome.message) deliverInput(*outcome.message, time);
-            if (outcome.activate) {
-                raise(outcome.activate);
-                deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
-            }
-            screenChanged();  // the task switcher opens, moves and closes with keys
+            keyEvent(key, scan, flags, time, id);
             answer(id, f.id);
             break;
         }
@@ -598,10 +592,7 @@ private:
             auto dy = static_cast<std::int32_t>(r.u32());
             std::uint32_t data = r.u32();
             std::uint64_t extra = r.u64();
-            for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords())) {
-                if (m.target) deliverInput(m, time);
-                else trayMouse(m, time);
-            }
+            mouseEvent(flags, dx, dy, time, id);
             record(time, c.pid, format("mouse  flags 0x%04X dx %d dy %d data %u extra %llu -> (%d, %d)", flags, dx, dy,
                                        data, static_cast<unsigned long long>(extra), input_.x(), input_.y()));
             screenChanged();  // the pointer is drawn on the screen
@@ -617,6 +608,13 @@ private:
             answer(id, f.id);
             break;
         }
+        case Kind::setClipboard:
+            clipboard_ = r.text();
+            answer(id, f.id);
+            break;
+        case Kind::getClipboard:
+            answer(id, f.id, Writer().u8(clipboard_.has_value()).text(clipboard_.value_or("")));
+            break;
         case Kind::catchUp:
             answer(id, f.id);
             break;
@@ -665,6 +663,39 @@ private:
         }
         default:
             throw WireError("unknown desktop frame " + std::to_string(static_cast<int>(f.kind)));
+        }
+    }
+
+    void keyEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags, std::uint32_t time, int holder) {
+        lastInputTime_ = time;
+        InputState::KeyOutcome outcome = input_.key(key, scan, flags, zRecords(), holder);
+        if (outcome.message) deliverInput(*outcome.message, time);
+        if (outcome.activate) {
+            raise(outcome.activate);
+            deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
+        }
+        screenChanged();  // the task switcher opens, moves and closes with keys
+    }
+
+    void mouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::uint32_t time, int holder) {
+        lastInputTime_ = time;
+        for (const InputMessage& m : input_.mouse(flags, dx, dy, zRecords(), holder)) {
+            if (m.target) deliverInput(m, time);
+            else trayMouse(m, time);
+        }
+    }
+
+    // A program that ends (or is killed) holding keys or buttons down lets them go, as if it had
+    // let go of them itself: Alt held by a task switch would otherwise stay down, and the switcher
+    // open, until someone pressed Alt again.
+    void releaseHeldBy(const Client& c, int id) {
+        static constexpr std::pair<std::uint8_t, std::uint32_t> kButtonsUp[] = {
+            {VK_LBUTTON, MOUSEEVENTF_LEFTUP}, {VK_RBUTTON, MOUSEEVENTF_RIGHTUP}, {VK_MBUTTON, MOUSEEVENTF_MIDDLEUP}};
+        for (auto [key, scan] : input_.heldBy(id)) {
+            auto button = std::find_if(std::begin(kButtonsUp), std::end(kButtonsUp), [&](const auto& b) { return b.first == key; });
+            record(lastInputTime_, c.pid, format("%s 0x%02X let go: its program has ended", button != std::end(kButtonsUp) ? "button" : "key   ", key));
+            if (button != std::end(kButtonsUp)) mouseEvent(button->second, 0, 0, lastInputTime_, 0);
+            else keyEvent(key, scan, KEYEVENTF_KEYUP, lastInputTime_, 0);
         }
     }
 
@@ -853,6 +884,7 @@ private:
             }
         }
         publishWindows();
+        if (c.program) releaseHeldBy(c, id);
         for (auto it = sends_.begin(); it != sends_.end();) {
             if (it->second.to == id) {
                 if (it->second.from >= 0) answer(it->second.from, it->second.call, Writer().u8(0).i64(0));
@@ -900,6 +932,7 @@ private:
     InputState input_;
     std::vector<TrayIcon> tray_;  // in the order they were added, left to right
     LastPress lastPress_;
+    std::uint32_t lastInputTime_ = 0;  // the clock of the last injected event, for the events the desktop makes
     fs::path inputLogFile_;
     files::Descriptor inputLog_;  // opened with the first event
     files::Descriptor eventLog_;
@@ -928,6 +961,7 @@ private:
     std::set<std::pair<int, int>> links_;  // (asker, owner): the asker's messages take their link
     std::uint64_t screenGeneration_ = 1;
     std::set<std::int64_t> endedPids_;
+    std::optional<std::string> clipboard_;  // the text that programs cut or copied, for all of them
 };
 
 }  // namespace

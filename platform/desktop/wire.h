@@ -52,6 +52,8 @@ enum class Kind : std::uint8_t {
     introduce,          // call: handle -> found, peer (the program owning the window; see PeerLink)
     awaitPeerGone,      // call: peer -> (answered once that program has left the desktop)
     catchUp,            // call: -> (answered once the frames before it are taken)
+    setClipboard,       // call: text -> (the text now on the clipboard)
+    getClipboard,       // call: -> has text, text
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam

@@ -2,6 +2,7 @@
 
 #include "dialog/dialog_state.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -26,6 +27,7 @@ const char* controlClassOfAtom(int atom) {
     case 0x81: return kEditClass;
     case 0x82: return kStaticClass;
     case 0x83: return kListBoxClass;
+    case 0x85: return kComboBoxClass;
     }
     return nullptr;
 }
@@ -53,6 +55,15 @@ HFONT fontOf(HWND control) {
     std::lock_guard guard(f.lock);
     auto it = f.byWindow.find(control);
     return it != f.byWindow.end() && it->second ? it->second : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+int lineHeightOf(HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, fontOf(control));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    DeleteDC(dc);
+    return std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
 void setFont(HWND control, HFONT font) {
@@ -96,16 +107,18 @@ void registerClasses() {
             const char* name;
             WNDPROC proc;
             int extra;
+            UINT style;
         } entries[] = {
-            {kDialogClass, dialogWindowProc, DLGWINDOWEXTRA},
-            {kButtonClass, buttonProc, sizeof(LONG_PTR)},
-            {kEditClass, editProc, sizeof(LONG_PTR)},
-            {kStaticClass, staticProc, sizeof(LONG_PTR)},
-            {kListBoxClass, listBoxProc, sizeof(LONG_PTR)},
+            {kDialogClass, dialogWindowProc, DLGWINDOWEXTRA, 0},
+            {kButtonClass, buttonProc, sizeof(LONG_PTR), 0},
+            {kEditClass, editProc, sizeof(LONG_PTR), CS_DBLCLKS},  // a double click selects a word
+            {kStaticClass, staticProc, sizeof(LONG_PTR), 0},
+            {kListBoxClass, listBoxProc, sizeof(LONG_PTR), CS_DBLCLKS},
+            {kComboBoxClass, comboBoxProc, sizeof(LONG_PTR), 0},
         };
         for (const Entry& e : entries) {
             WNDCLASSA wc{};
-            wc.style = CS_GLOBALCLASS;
+            wc.style = CS_GLOBALCLASS | e.style;
             wc.lpfnWndProc = e.proc;
             wc.cbWndExtra = e.extra;
             wc.lpszClassName = e.name;

@@ -12,13 +12,16 @@ inline constexpr const char* kButtonClass = "Button";
 inline constexpr const char* kEditClass = "Edit";
 inline constexpr const char* kStaticClass = "Static";
 inline constexpr const char* kListBoxClass = "ListBox";
+inline constexpr const char* kComboBoxClass = "ComboBox";
 
 LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The class name of a class atom of a dialog template item (0x80 button ... 0x83 list box);
+// The class name of a class atom of a dialog template item (0x80 button ... 0x83 list box, 0x85
+// combo box);
 // null for any other.
 const char* controlClassOfAtom(int atom);
 
@@ -34,6 +37,8 @@ HWND makeControl(HWND dialog, const char* cls, const char* text, DWORD style, in
 
 // A control's font, set by WM_SETFONT (the system font when none was set).
 HFONT fontOf(HWND control);
+// The height of a line of text in the control's font (a list's item, a field's text).
+int lineHeightOf(HWND control);
 void setFont(HWND control, HFONT font);
 void forgetFont(HWND control);
 

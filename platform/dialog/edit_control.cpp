@@ -1,12 +1,16 @@
-// Single-line edit controls: typing, the caret and its keys, a selection, the text limit and
+// Single-line edit controls: typing, the caret and its keys, a selection made with Shift and the
+// keys or with the mouse, cut, copy and paste through the PC's clipboard, the text limit and
 // horizontal scrolling that keeps the caret in view. The text is kept as the window text too,
 // so every program of the PC can read it.
 #include "dialog/control_state.h"
 #include "dialog/controls.h"
+#include "user/clipboard.h"
+#include "win/input.h"
 #include "win/codepage.h"
 #include "win/paint.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace platform::dialog {
@@ -22,6 +26,7 @@ struct EditState {
     std::size_t scroll = 0;  // first byte shown
     std::size_t limit = kNoLimit;
     bool focused = false;
+    bool dragging = false;   // the left button went down in the field and is still down
     int pendingLead = -1;    // the lead byte of a double-byte character still to come
 };
 
@@ -69,11 +74,21 @@ void changed(HWND window) {
     notifyParent(window, EN_CHANGE);
 }
 
-void moveCaret(HWND window, std::size_t to) {
+// Moves the caret to TO; EXTEND keeps the other end of the selection where it is.
+void moveCaret(HWND window, std::size_t to, bool extend = false) {
     EditState& s = stateOf(window);
-    s.caret = s.anchor = std::min(to, s.text.size());
+    s.caret = std::min(to, s.text.size());
+    if (!extend) s.anchor = s.caret;
     keepCaretInView(window);
     InvalidateRect(window, nullptr, TRUE);
+}
+
+bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+bool controlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+std::string selectedText(const EditState& s) {
+    std::size_t from = std::min(s.caret, s.anchor), to = std::max(s.caret, s.anchor);
+    return s.text.substr(from, to - from);
 }
 
 bool deleteSelection(EditState& s) {
@@ -109,6 +124,58 @@ void insert(HWND window, std::string typed) {
     changed(window);
 }
 
+// Removes the selection, as Delete and Backspace do on a selection.
+void clearSelection(HWND window) {
+    EditState& s = stateOf(window);
+    if (styleOf(window) & ES_READONLY) return;
+    if (deleteSelection(s)) changed(window);
+}
+
+void copy(HWND window) {
+    EditState& s = stateOf(window);
+    if (s.caret != s.anchor) user::setClipboardText(selectedText(s));
+}
+
+void cut(HWND window) {
+    if (styleOf(window) & ES_READONLY) return;
+    copy(window);
+    clearSelection(window);
+}
+
+// The clipboard's text in place of the selection: a one-line field takes its first line, and
+// as much of it as the limit leaves room for.
+void paste(HWND window) {
+    std::optional<std::string> text = user::clipboardText();
+    if (!text) return;
+    std::string line = text->substr(0, text->find_first_of("\r\n"));
+    EditState& s = stateOf(window);
+    std::size_t kept = s.text.size() - selectedText(s).size();
+    std::size_t room = s.limit > kept ? s.limit - kept : 0;
+    if (line.size() > room) {
+        std::size_t end = 0;
+        while (end < line.size() && nextChar(line, end) <= room) end = nextChar(line, end);
+        line.resize(end);
+    }
+    if (!line.empty()) insert(window, line);
+}
+
+// The run of blanks or of other characters around offset AT.
+void selectWord(HWND window, std::size_t at) {
+    EditState& s = stateOf(window);
+    auto blank = [&](std::size_t i) { return s.text[i] == ' ' || s.text[i] == '\t'; };
+    at = std::min(at, s.text.size());
+    if (at == s.text.size() && at > 0) at = previousChar(s.text, at);
+    if (s.text.empty()) return;
+    bool kind = blank(at);
+    std::size_t from = at, to = at;
+    while (from > 0 && blank(previousChar(s.text, from)) == kind) from = previousChar(s.text, from);
+    while (to < s.text.size() && blank(to) == kind) to = nextChar(s.text, to);
+    s.anchor = from;
+    s.caret = to;
+    keepCaretInView(window);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 void typeChar(HWND window, BYTE ch) {
     EditState& s = stateOf(window);
     if (s.pendingLead >= 0) {
@@ -128,6 +195,11 @@ void typeChar(HWND window, BYTE ch) {
         changed(window);
         return;
     }
+    switch (ch) {  // Ctrl+C, Ctrl+V and Ctrl+X
+    case 0x03: copy(window); return;
+    case 0x16: paste(window); return;
+    case 0x18: cut(window); return;
+    }
     if (ch < 0x20) return;  // Enter, Escape, Tab and other controls are not text
     if (IsDBCSLeadByte(ch)) {
         s.pendingLead = ch;
@@ -138,8 +210,13 @@ void typeChar(HWND window, BYTE ch) {
 
 void pressKey(HWND window, WPARAM key) {
     EditState& s = stateOf(window);
+    bool shift = shiftDown();
     switch (key) {
     case VK_DELETE:
+        if (shift) {
+            cut(window);
+            return;
+        }
         if (styleOf(window) & ES_READONLY) return;
         if (!deleteSelection(s)) {
             if (s.caret >= s.text.size()) return;
@@ -147,10 +224,20 @@ void pressKey(HWND window, WPARAM key) {
         }
         changed(window);
         return;
-    case VK_HOME: moveCaret(window, 0); return;
-    case VK_END: moveCaret(window, s.text.size()); return;
-    case VK_LEFT: moveCaret(window, s.caret != s.anchor ? std::min(s.caret, s.anchor) : previousChar(s.text, s.caret)); return;
-    case VK_RIGHT: moveCaret(window, s.caret != s.anchor ? std::max(s.caret, s.anchor) : nextChar(s.text, s.caret)); return;
+    case VK_INSERT:
+        if (shift) paste(window);
+        else if (controlDown()) copy(window);
+        return;
+    case VK_HOME: moveCaret(window, 0, shift); return;
+    case VK_END: moveCaret(window, s.text.size(), shift); return;
+    case VK_LEFT:
+        if (!shift && s.caret != s.anchor) moveCaret(window, std::min(s.caret, s.anchor));
+        else moveCaret(window, previousChar(s.text, s.caret), shift);
+        return;
+    case VK_RIGHT:
+        if (!shift && s.caret != s.anchor) moveCaret(window, std::max(s.caret, s.anchor));
+        else moveCaret(window, nextChar(s.text, s.caret), shift);
+        return;
     }
 }
 
@@ -257,8 +344,35 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         pressKey(window, wParam);
         return 0;
     case WM_LBUTTONDOWN:
+        // Taking the focus by a click selects nothing: the caret goes where the click was.
         SetFocus(window);
-        moveCaret(window, offsetAt(window, static_cast<short>(LOWORD(lParam))));
+        stateOf(window).dragging = true;
+        moveCaret(window, offsetAt(window, static_cast<short>(LOWORD(lParam))), (wParam & MK_SHIFT) != 0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (stateOf(window).dragging && (wParam & MK_LBUTTON))
+            moveCaret(window, offsetAt(window, static_cast<short>(LOWORD(lParam))), true);
+        else
+            stateOf(window).dragging = false;
+        return 0;
+    case WM_LBUTTONUP:
+        stateOf(window).dragging = false;
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        stateOf(window).dragging = false;
+        selectWord(window, offsetAt(window, static_cast<short>(LOWORD(lParam))));
+        return 0;
+    case WM_CUT:
+        cut(window);
+        return 0;
+    case WM_COPY:
+        copy(window);
+        return 0;
+    case WM_PASTE:
+        paste(window);
+        return 0;
+    case WM_CLEAR:
+        clearSelection(window);
         return 0;
     case WM_SETFOCUS:
         stateOf(window).focused = true;

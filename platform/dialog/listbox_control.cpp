@@ -1,63 +1,32 @@
 // List boxes of one selection: strings added, inserted, sorted or removed, one selected item,
-// chosen by the mouse or the arrow keys.
+// chosen by the mouse or the arrow keys; a double click on an item tells the parent.
 #include "dialog/control_state.h"
 #include "dialog/controls.h"
+#include "dialog/item_list.h"
 #include "win/codepage.h"
+#include "win/input.h"
 #include "win/paint.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace platform::dialog {
 namespace {
 
-struct ListBoxState {
-    std::vector<std::string> items;
-    int selected = LB_ERR;
+struct ListBoxState : ItemList {
     int top = 0;
 };
 
 ListBoxState& stateOf(HWND window) { return *stateOfControl<ListBoxState>(window); }
 DWORD styleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
 
-int itemHeight(HWND window) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, fontOf(window));
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    DeleteDC(dc);
-    return std::max(1, static_cast<int>(metrics.tmHeight));
-}
-
-bool validIndex(const ListBoxState& s, WPARAM index) { return static_cast<std::size_t>(index) < s.items.size(); }
-
-LRESULT insertAt(HWND window, std::size_t at, LPCSTR text) {
-    ListBoxState& s = stateOf(window);
-    s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(at), text ? text : "");
-    if (s.selected != LB_ERR && static_cast<std::size_t>(s.selected) >= at) ++s.selected;
-    InvalidateRect(window, nullptr, TRUE);
-    return static_cast<LRESULT>(at);
-}
-
-LRESULT add(HWND window, LPCSTR text) {
-    ListBoxState& s = stateOf(window);
-    std::size_t at = s.items.size();
-    if (styleOf(window) & LBS_SORT) {
-        auto it = std::upper_bound(s.items.begin(), s.items.end(), std::string(text ? text : ""),
-                                   [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
-        at = static_cast<std::size_t>(it - s.items.begin());
-    }
-    return insertAt(window, at, text);
-}
-
 void keepSelectionInView(HWND window) {
     ListBoxState& s = stateOf(window);
     if (s.selected == LB_ERR) return;
     RECT client;
     GetClientRect(window, &client);
-    int visible = std::max(1, static_cast<int>(client.bottom) / itemHeight(window));
+    int visible = std::max(1, static_cast<int>(client.bottom) / lineHeightOf(window));
     if (s.selected < s.top) s.top = s.selected;
     if (s.selected >= s.top + visible) s.top = s.selected - visible + 1;
 }
@@ -81,7 +50,7 @@ void paint(HWND window) {
     FillRect(dc, &client, controlColours(window, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
     HGDIOBJ old = SelectObject(dc, fontOf(window));
     SetBkMode(dc, TRANSPARENT);
-    int height = itemHeight(window);
+    int height = lineHeightOf(window);
     for (int i = s.top, y = 0; i < static_cast<int>(s.items.size()) && y < client.bottom; ++i, y += height) {
         RECT row{0, y, client.right, y + height};
         bool chosen = i == s.selected;
@@ -112,10 +81,16 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         SetFocus(window);
         int y = static_cast<short>(HIWORD(lParam));
-        if (y >= 0) choose(window, stateOf(window).top + y / itemHeight(window));
+        if (y < 0) return 0;
+        int index = stateOf(window).top + y / lineHeightOf(window);
+        choose(window, index);
+        if (message == WM_LBUTTONDBLCLK && index < static_cast<int>(stateOf(window).items.size()) &&
+            (styleOf(window) & LBS_NOTIFY))
+            notifyParent(window, LBN_DBLCLK);
         return 0;
     }
     case WM_KEYDOWN: {
@@ -128,29 +103,27 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case LB_ADDSTRING:
-        return add(window, reinterpret_cast<LPCSTR>(lParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return stateOf(window).add(reinterpret_cast<LPCSTR>(lParam), (styleOf(window) & LBS_SORT) != 0);
     case LB_INSERTSTRING: {
         ListBoxState& s = stateOf(window);
         auto index = static_cast<int>(wParam);
-        if (index == -1) return insertAt(window, s.items.size(), reinterpret_cast<LPCSTR>(lParam));
+        if (index == -1) index = static_cast<int>(s.items.size());
         if (index < 0 || static_cast<std::size_t>(index) > s.items.size()) return LB_ERR;
-        return insertAt(window, static_cast<std::size_t>(index), reinterpret_cast<LPCSTR>(lParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return s.insertAt(static_cast<std::size_t>(index), reinterpret_cast<LPCSTR>(lParam));
     }
     case LB_DELETESTRING: {
         ListBoxState& s = stateOf(window);
-        if (!validIndex(s, wParam)) return LB_ERR;
-        auto index = static_cast<int>(wParam);
-        s.items.erase(s.items.begin() + index);
-        if (s.selected == index) s.selected = LB_ERR;
-        else if (s.selected > index) --s.selected;
-        s.top = std::min(s.top, std::max(0, static_cast<int>(s.items.size()) - 1));
+        int left = s.remove(wParam);
+        if (left == LB_ERR) return LB_ERR;
+        s.top = std::min(s.top, std::max(0, left - 1));
         InvalidateRect(window, nullptr, TRUE);
-        return static_cast<LRESULT>(s.items.size());
+        return left;
     }
     case LB_RESETCONTENT: {
         ListBoxState& s = stateOf(window);
-        s.items.clear();
-        s.selected = LB_ERR;
+        s.clear();
         s.top = 0;
         InvalidateRect(window, nullptr, TRUE);
         return 0;
@@ -162,7 +135,7 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case LB_SETCURSEL: {
         ListBoxState& s = stateOf(window);
         auto index = static_cast<int>(wParam);
-        if (index == -1 || !validIndex(s, wParam)) {
+        if (index == -1 || !s.valid(wParam)) {
             // -1 clears the selection and still answers LB_ERR, as does an index past the end.
             if (index == -1) s.selected = LB_ERR;
             InvalidateRect(window, nullptr, TRUE);
@@ -173,23 +146,15 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         InvalidateRect(window, nullptr, TRUE);
         return index;
     }
-    case LB_GETTEXT: {
-        ListBoxState& s = stateOf(window);
-        if (!validIndex(s, wParam) || !lParam) return LB_ERR;
-        const std::string& text = s.items[wParam];
-        std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-        return static_cast<LRESULT>(text.size());
-    }
-    case LB_GETTEXTLEN: {
-        ListBoxState& s = stateOf(window);
-        if (!validIndex(s, wParam)) return LB_ERR;
-        return static_cast<LRESULT>(s.items[wParam].size());
-    }
+    case LB_GETTEXT:
+        return stateOf(window).copyText(wParam, lParam);
+    case LB_GETTEXTLEN:
+        return stateOf(window).textLength(wParam);
     case LB_GETTOPINDEX:
         return stateOf(window).top;
     case LB_SETTOPINDEX: {
         ListBoxState& s = stateOf(window);
-        if (!validIndex(s, wParam)) return LB_ERR;
+        if (!s.valid(wParam)) return LB_ERR;
         s.top = static_cast<int>(wParam);
         InvalidateRect(window, nullptr, TRUE);
         return LB_OKAY;

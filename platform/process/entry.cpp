@@ -78,7 +78,10 @@ int runProgram(int argc, char** argv, WinMainFunction winMain) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::string tail = commandLineTail(commandLine);
+    // The starter knows where the program's name ended (it may hold blanks); a program started
+    // from the host has its arguments after the first word.
+    const char* arguments = std::getenv("PC_ARGUMENTS");
+    std::string tail = given && arguments ? std::string(arguments) : commandLineTail(commandLine);
     int code = winMain(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)), nullptr, tail.data(),
                        show ? std::atoi(show) : SW_SHOWDEFAULT);
     if (desktop::Connection* connection = desktop::Connection::existing())

@@ -24,16 +24,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program name of a command line (quotes removed) and where it ends.
-std::string programName(const std::string& commandLine) {
+// The ways to read the program name of a command line, in the order they are tried, each with
+// the arguments that follow it: a quoted name is the name within its quotes; an unquoted line
+// with blanks is each blank-ended prefix in turn and then the whole line ("C:\MY KIT\APP.EXE x"
+// tries C:\MY, then C:\MY KIT\APP.EXE, then the line), as the platform reads it.
+struct NameReading {
+    std::string name;
+    std::string arguments;
+};
+
+std::string afterBlanks(const std::string& text, std::size_t at) {
+    at = text.find_first_not_of(" \t", at);
+    return at == std::string::npos ? "" : text.substr(at);
+}
+
+std::vector<NameReading> nameReadings(const std::string& commandLine) {
+    std::vector<NameReading> readings;
     std::size_t start = commandLine.find_first_not_of(" \t");
-    if (start == std::string::npos) return "";
+    if (start == std::string::npos) return readings;
     if (commandLine[start] == '"') {
         std::size_t close = commandLine.find('"', start + 1);
-        return commandLine.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+        std::string name = commandLine.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+        readings.push_back({name, close == std::string::npos ? "" : afterBlanks(commandLine, close + 1)});
+        return readings;
     }
-    std::size_t end = commandLine.find_first_of(" \t", start);
-    return commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t end = commandLine.find_last_not_of(" \t") + 1;
+    for (std::size_t blank = commandLine.find_first_of(" \t", start); blank < end;
+         blank = commandLine.find_first_of(" \t", commandLine.find_first_not_of(" \t", blank)))
+        readings.push_back({commandLine.substr(start, blank - start), afterBlanks(commandLine, blank)});
+    readings.push_back({commandLine.substr(start, end - start), ""});
+    return readings;
 }
 
 bool hasExtension(const std::string& name) {
@@ -97,13 +117,24 @@ bool isHostProgram(const fs::path& file) {
 StartResult startProgram(const std::string& commandLine, UINT show, const StartOptions& options) {
     installRunningImageHook();
     StartResult result;
-    std::string name = programName(commandLine);
-    if (name.empty()) {
-        result.code = ERROR_FILE_NOT_FOUND;
-        return result;
+    std::vector<NameReading> readings = nameReadings(commandLine);
+    Found found;
+    found.error = ERROR_FILE_NOT_FOUND;
+    std::string arguments;
+    for (const NameReading& reading : readings) {
+        std::string name = reading.name;
+        if (name.empty()) continue;
+        if (!hasExtension(name)) name += ".EXE";
+        Found tried = locate(name, options);
+        // A name not found is reported as the first reading found it: the reading of a line
+        // without blanks, or the shortest one.
+        if (&reading == &readings.front()) found.error = tried.error;
+        if (!tried.error) {
+            found = tried;
+            arguments = reading.arguments;
+            break;
+        }
     }
-    if (!hasExtension(name)) name += ".EXE";
-    Found found = locate(name, options);
     if (found.error) {
         result.code = found.error;
         return result;
@@ -124,6 +155,7 @@ StartResult startProgram(const std::string& commandLine, UINT show, const StartO
     request.environment = {{"PC_ROOT", Pc::current().root().string()},
                            {"PC_CLOCK", std::string(clock::inheritedSetting())},
                            {"PC_CMDLINE", commandLine},
+                           {"PC_ARGUMENTS", arguments},
                            {"PC_IMAGE", found.image.windows},
                            {"PC_SHOW", std::to_string(show)},
                            {"PC_CWD", options.directory.value_or(paths::currentDirectory())}};

@@ -10,6 +10,8 @@
 #include "user/tables.h"
 #include "win/input.h"
 
+#include <cstdlib>
+
 namespace platform::user {
 namespace {
 
@@ -78,6 +80,25 @@ HWND childAt(HWND window, POINT p) {
     return nullptr;
 }
 
+// The last press of a button in a client area, as taken from this thread's queue: the next
+// press there is a double click when it comes soon enough and near enough.
+struct LastPress {
+    HWND window = nullptr;
+    UINT message = 0;
+    DWORD time = 0;
+    POINT at{};
+};
+thread_local LastPress lastPress;
+
+bool isDoubleClick(HWND window, UINT message, DWORD time, POINT at) {
+    Window* w = localWindow(window);
+    if (!w || !w->windowClass || !(w->windowClass->style & CS_DBLCLKS)) return false;
+    const LastPress& last = lastPress;
+    return last.window == window && last.message == message && time - last.time <= GetDoubleClickTime() &&
+           std::abs(at.x - last.at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(at.y - last.at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
 bool isKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP || m == WM_CHAR; }
 bool isButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
@@ -110,6 +131,7 @@ InputOutcome resolveInput(const MSG& raw) {
         if (!target) return out;
         POINT o = clientOrigin(*target);
         m.lParam = MAKELPARAM(raw.pt.x - o.x, raw.pt.y - o.y);
+        if (isButtonDown(m.message) && isDoubleClick(m.hwnd, m.message, m.time, m.pt)) m.message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     } else {
         m.message = raw.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
         m.lParam = MAKELPARAM(raw.pt.x, raw.pt.y);
@@ -132,6 +154,12 @@ void takeInput(const InputOutcome& outcome) {
     case WM_SYSKEYDOWN: takenKeys().press(static_cast<std::uint8_t>(m.wParam), true); break;
     case WM_KEYUP:
     case WM_SYSKEYUP: takenKeys().press(static_cast<std::uint8_t>(m.wParam), false); break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: lastPress = LastPress{m.hwnd, m.message, m.time, m.pt}; break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: lastPress = LastPress{}; break;  // a third press starts a new click
     }
 }
 
@@ -159,6 +187,10 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey) {
     std::uint8_t state = 0;
     callDesktop(Kind::asyncKeyState, Writer().u8(static_cast<std::uint8_t>(virtualKey)), [&](platform::desktop::Reader& r) { state = r.u8(); });
     return static_cast<SHORT>((state & platform::desktop::KeyStates::kDown) ? 0x8000 : 0);
+}
+
+UINT WINAPI GetDoubleClickTime() {
+    return 500;  // milliseconds, the platform's default
 }
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {

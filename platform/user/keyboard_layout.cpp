@@ -1,4 +1,6 @@
-// The US keyboard layout's scan codes (set 1, as the keyboard sends them) for the virtual keys.
+// The US keyboard layout: the scan codes (set 1, as the keyboard sends them) of the virtual keys,
+// and the characters that the keys type.
+#include "user/keyboard_layout.h"
 #include "win/input.h"
 
 #include <array>
@@ -46,7 +48,42 @@ constexpr std::array<BYTE, 256> scanTable() {
 }
 constexpr std::array<BYTE, 256> kScan = scanTable();
 
+// The keys that type a character other than their letter, plain and with Shift.
+struct Typed {
+    UINT key;
+    char plain;
+    char shifted;
+};
+constexpr Typed kTyped[] = {
+    {'0', '0', ')'},  {'1', '1', '!'},  {'2', '2', '@'},  {'3', '3', '#'},  {'4', '4', '$'},  {'5', '5', '%'},
+    {'6', '6', '^'},  {'7', '7', '&'},  {'8', '8', '*'},  {'9', '9', '('},  {0xBA, ';', ':'}, {0xBB, '=', '+'},
+    {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
+    {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}, {0xE2, '\\', '|'},
+    // The keypad types the same with Shift; its digit keys exist only while Num Lock is on (the
+    // keyboard sends the cursor keys in their place otherwise).
+    {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'}, {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
+    {VK_DIVIDE, '/', '/'},
+    {VK_BACK, 0x08, 0x08}, {VK_TAB, 0x09, 0x09}, {VK_RETURN, 0x0D, 0x0D}, {VK_ESCAPE, 0x1B, 0x1B},
+    {VK_SPACE, ' ', ' '},
+};
+
 }  // namespace
+
+namespace platform::user {
+
+char typedCharacter(UINT key, bool shift, bool capsLock, bool control) {
+    if (key >= 'A' && key <= 'Z') {
+        if (control) return static_cast<char>(key - 'A' + 1);  // Ctrl+C is 3, Ctrl+V 22
+        return static_cast<char>(shift != capsLock ? key : key - 'A' + 'a');
+    }
+    if (control) return 0;
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + (key - VK_NUMPAD0));
+    for (const Typed& t : kTyped)
+        if (t.key == key) return shift ? t.shifted : t.plain;
+    return 0;
+}
+
+}  // namespace platform::user
 
 UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType) {
     // Only the virtual-key-to-scan-code translation is offered; the others answer 0, as for a

@@ -7,9 +7,12 @@
 #include "desktop/connection.h"
 #include "user/dispatch.h"
 #include "user/input_queue.h"
+#include "user/keyboard_layout.h"
 #include "user/link.h"
 #include "user/tables.h"
+#include "win/input.h"
 #include "win/kernel.h"
+#include "win/memory.h"
 #include "win/time.h"
 
 #include <poll.h>
@@ -338,19 +341,18 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-    // Key-to-character translation for the keys whose character does not depend on the
-    // keyboard state; letters come as typed without Shift.
+    // Characters by the US layout, with the Shift, Caps Lock and Ctrl state of the key messages
+    // taken so far.
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    WPARAM key = msg->wParam;
-    char ch = 0;
-    if (key >= '0' && key <= '9') ch = static_cast<char>(key);
-    else if (key >= 'A' && key <= 'Z') ch = static_cast<char>(key - 'A' + 'a');
-    else if (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B || key == 0x20) ch = static_cast<char>(key);
+    if (msg->wParam > 0xFF) return FALSE;
+    bool alt = msg->message == WM_SYSKEYDOWN;
+    char ch = typedCharacter(static_cast<UINT>(msg->wParam), GetKeyState(VK_SHIFT) < 0, (GetKeyState(VK_CAPITAL) & 1) != 0,
+                             !alt && GetKeyState(VK_CONTROL) < 0);
     if (!ch) return FALSE;
     // The character is read next, before whatever else is queued (a following key above all).
     std::shared_ptr<ThreadQueue> mine = currentQueue();
     std::lock_guard guard(queueLock());
-    mine->posted.push_front(MSG{msg->hwnd, static_cast<UINT>(msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR), static_cast<WPARAM>(ch),
+    mine->posted.push_front(MSG{msg->hwnd, static_cast<UINT>(alt ? WM_SYSCHAR : WM_CHAR), static_cast<WPARAM>(static_cast<BYTE>(ch)),
                                 msg->lParam, static_cast<DWORD>(platform::clock::now()), {}});
     noteArrival(*mine);
     return TRUE;
@@ -397,6 +399,16 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (link::post(window, message, wParam, lParam)) return TRUE;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
+}
+
+UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
+    // The numbers are the global atoms of the names, so the programs of one desktop agree; a
+    // name that spells a number ("#12") would be that number, below the range, and is refused.
+    if (!name || !*name || name[0] == '#') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return GlobalAddAtomA(name);
 }
 
 BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,6 +27,23 @@ int unknownCommand(const Tool& tool, const char* name) {
     return kUsage;
 }
 
+// The references beyond the commands that `TOOL help NAME` prints, as help of help names them.
+std::string topicsOfHelp(const Tool& tool) {
+    std::string text;
+    for (const Topic& topic : tool.topics)
+        text += "\n" + std::string(tool.name) + " help " + topic.name + ": " + topic.summary + "\n";
+    return text;
+}
+
+// `TOOL help help`: what help itself does.
+std::string helpOfHelp(const Tool& tool) {
+    const std::string name = tool.name;
+    return "usage: " + name + " help [COMMAND]\n       " + name + " COMMAND --help\n\n" +
+           "Without COMMAND, lists every command of " + name + " with a line on each; with one, tells what that "
+           "command does, its arguments and options, with an example. " + name + " COMMAND --help (or -h) is the same "
+           "as " + name + " help COMMAND.\n" + topicsOfHelp(tool);
+}
+
 }  // namespace
 
 int runTool(const Tool& tool, int argc, char** argv) {
@@ -36,6 +53,7 @@ int runTool(const Tool& tool, int argc, char** argv) {
             return kUsage;
         }
         if (argc < 3) return print(toolHelp(tool));
+        if (isHelp(argv[2])) return print(helpOfHelp(tool));
         if (const Command* c = commandNamed(tool, argv[2])) return print(commandHelp(tool, *c));
         for (const Topic& topic : tool.topics)
             if (std::strcmp(argv[2], topic.name) == 0) return print(std::string(topic.text));

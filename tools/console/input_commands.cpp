@@ -5,6 +5,7 @@
 #include "remote_keys.h"
 #include "win/input.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -64,6 +65,10 @@ void InputCommands::apply(const std::string& command, Clock::time_point now) {
     std::size_t blank = command.find(' ');
     std::string verb = command.substr(0, blank);
     std::string rest = blank == std::string::npos ? std::string() : command.substr(blank + 1);
+    if (verb == "clipboard") {
+        clipboard(rest);
+        return;
+    }
     if (command.find_first_of("\r\n") != std::string::npos) throw BadInput("one command a request");
     if (verb == "key") {
         if (rest.empty() || rest.size() > 32) throw BadInput("key wants a key's name");
@@ -78,6 +83,26 @@ void InputCommands::apply(const std::string& command, Clock::time_point now) {
         remote(rest, now);
     } else {
         throw BadInput("unknown input \"" + verb.substr(0, 32) + "\"");
+    }
+}
+
+// Text pasted on the page goes onto the PC's clipboard, its lines ended as the PC ends them.
+void InputCommands::clipboard(const std::string& text) {
+    if (text.empty() || text.size() > kMaxClipboardText)
+        throw BadInput("clipboard wants 1 to " + std::to_string(kMaxClipboardText) + " bytes");
+    std::string lines;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        characters(line);  // UTF-8, and no other control characters
+        lines += (at ? "\r\n" : "") + line;
+        at = end + 1;
+    }
+    try {
+        platform::automation::setClipboard(lines);
+    } catch (const platform::automation::AutomationError& e) {
+        throw BadInput(e.what());
     }
 }
 

@@ -7,6 +7,7 @@
 //   remote down KEY    the remote's key (as tvpc remote names it) held on the receiver card;
 //                      the page says it again while it holds the key, or the hold lapses
 //   remote up KEY      ... let go
+//   clipboard TEXT     text pasted on the page (UTF-8, lines and all) put on the PC's clipboard
 // Keys and the mouse go through the PC's injected input, as a user's would.
 #pragma once
 
@@ -27,8 +28,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The longest text one command types.
+// The longest text one command types, and the longest it puts on the clipboard (what a request's
+// body holds beside the verb).
 constexpr std::size_t kMaxTypedText = 256;
+constexpr std::size_t kMaxClipboardText = 4000;
 
 class InputCommands {
 public:
@@ -50,6 +53,7 @@ public:
 private:
     void mouse(const std::string& verb, const std::string& rest);
     void remote(const std::string& rest, Clock::time_point now);
+    void clipboard(const std::string& text);
 
     RemoteHold remote_;
     unsigned heldButtons_ = 0;  // MOUSEEVENTF_*DOWN of the buttons the page pressed and has not let go

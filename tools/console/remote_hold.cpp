@@ -32,7 +32,10 @@ std::optional<RemoteHold::Clock::time_point> RemoteHold::tick(Clock::time_point 
         held_.reset();
         return std::nullopt;
     }
-    auto due = static_cast<std::uint64_t>(1 + (now - held_->since + kLead) / kReadPeriod);
+    // The press's own read, then nothing until the repeat delay is over, then a read a period.
+    const Clock::time_point repeats = held_->since + kRepeatDelay;
+    if (now + kLead < repeats) return std::min(repeats - kLead, held_->until);
+    auto due = static_cast<std::uint64_t>(2 + (now + kLead - repeats) / kReadPeriod);
     if (due > held_->reads) {
         // While nobody reads the card the reads due are dropped, not heaped up on it.
         if (queue_.waiting() <= 1) {

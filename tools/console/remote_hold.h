@@ -1,9 +1,10 @@
-// A key of the remote held from the console's page: the key is on the PC's receiver card for as
-// long as the page holds it, one read of the card (the agent reads it every 20 ms) for each 20 ms
-// held and at least one, as a key held on the remote itself is. The reads are fed as the time
-// passes, a little ahead of the reader, so that the agent sees one unbroken hold (the pointer pad
-// accelerates, the task switcher stays open). The hold lasts only while the page keeps renewing
-// it: a page closed or cut off lets the key go within a second.
+// A key of the remote held from the console's page. A click is one press: one read of the PC's
+// receiver card (the agent reads it every 20 ms), however long the mouse button took to come up.
+// A key held longer repeats as a keyboard's key does: after the repeat delay it is on the card
+// for every read, one read per 20 ms held, fed as the time passes, a little ahead of the reader,
+// so that the agent sees one unbroken hold (the pointer pad accelerates, the task switcher stays
+// open). The hold lasts only while the page keeps renewing it: a page closed or cut off lets the
+// key go within a second.
 #pragma once
 
 #include "port/receiver_queue.h"
@@ -22,6 +23,8 @@ public:
     // How long a hold lasts after the page last said it still holds the key.
     static constexpr auto kLease = std::chrono::milliseconds(1000);
     static constexpr auto kReadPeriod = std::chrono::milliseconds(20);
+    // How long a key is held before it repeats, as a keyboard's.
+    static constexpr auto kRepeatDelay = std::chrono::milliseconds(500);
     // Each read is put on the card this long before its time, and the feeding looks this often.
     static constexpr auto kLead = std::chrono::milliseconds(10);
     static constexpr auto kFeedPeriod = std::chrono::milliseconds(10);

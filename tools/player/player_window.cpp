@@ -47,9 +47,23 @@ void receive(HWND window, const PlayerInput& input) {
     if (!goesOn) DestroyWindow(window);
 }
 
+// The agent keeps one registered window, the latest, and never says which. So each registering
+// player marks its window as the one registered and tells the windows of the PC (wParam: the
+// new one) that the registration has passed to it: the others take their mark off, and only the
+// window that still bears it clears the registration when it goes.
+UINT registrationPassedMessage() {
+    static const UINT message = RegisterWindowMessageA("Remote Control registration passed");
+    return message;
+}
+constexpr LONG_PTR kRegisteredMark = 1;
+
 void registerWith(HWND window) {
     HWND agent = FindWindowA(kAgentClass, nullptr);
     if (agent) PostMessageA(agent, kRegisterWithAgent, reinterpret_cast<WPARAM>(window), kAgentTag);
+    // Marked even without an agent: one started later registers the window of this title.
+    SetWindowLongPtrA(window, GWLP_USERDATA, kRegisteredMark);
+    if (UINT passed = registrationPassedMessage())
+        SendMessageTimeoutA(HWND_BROADCAST, passed, reinterpret_cast<WPARAM>(window), 0, SMTO_ABORTIFHUNG, 1000, nullptr);
     SetDlgItemTextA(window, IDC_AGENT,
                     agent ? "registered with the remote-control agent"
                           : "no remote-control agent yet: one started later finds this window by its title");
@@ -62,6 +76,10 @@ void windowGone() {
 INT_PTR CALLBACK playerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= kFirstPlayerMessage && message <= kLastPlayerMessage) {
         receive(window, messageInput(message));
+        return TRUE;
+    }
+    if (message == registrationPassedMessage() && message != 0) {
+        if (reinterpret_cast<HWND>(wParam) != window) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         return TRUE;
     }
     switch (message) {
@@ -85,8 +103,9 @@ INT_PTR CALLBACK playerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:
-        // The agent would go on posting to a window that has gone.
-        if (g_player.kind == PlayerKind::registering)
+        // The agent would go on posting to a window that has gone; a window whose registration
+        // has passed to a newer player leaves that one registered.
+        if (g_player.kind == PlayerKind::registering && GetWindowLongPtrA(window, GWLP_USERDATA) == kRegisteredMark)
             if (HWND agent = FindWindowA(kAgentClass, nullptr)) PostMessageA(agent, kRegisterWithAgent, 0, kAgentTag);
         if (g_player.window == window) g_player.window = nullptr;
         windowGone();

@@ -47,6 +47,10 @@ int cmdRemote(const Invocation& in) {
         presses.push_back({code, reads});
     }
     platform::Pc pc(in.arg(0));
-    platform::port::ReceiverQueue(platform::port::receiverQueueFile(pc.runFolder())).press(presses);
+    platform::port::ReceiverQueue card(platform::port::receiverQueueFile(pc.runFolder()));
+    // Presses still on the card from before end with an idle read, so that the first press here
+    // is read as a new press and not as the last one held on.
+    if (card.waiting() > 0) presses.insert(presses.begin(), {platform::port::kIdleCode, 1});
+    card.press(presses);
     return 0;
 }

@@ -14,8 +14,13 @@ const RemoteKey kRemoteKeys[] = {
 };
 const std::size_t kRemoteKeyCount = sizeof kRemoteKeys / sizeof kRemoteKeys[0];
 
+// The mouse keys are also the function keys they type outside mouse mode.
+const RemoteKey kOtherNames[] = {{"f20", 79}, {"f22", 77}};
+
 std::optional<std::uint8_t> remoteKeyCode(const std::string& name) {
     for (std::size_t i = 0; i < kRemoteKeyCount; ++i)
         if (::strcasecmp(kRemoteKeys[i].name, name.c_str()) == 0) return kRemoteKeys[i].code;
+    for (const RemoteKey& k : kOtherNames)
+        if (::strcasecmp(k.name, name.c_str()) == 0) return k.code;
     return std::nullopt;
 }

@@ -14,5 +14,5 @@ struct RemoteKey {
 extern const RemoteKey kRemoteKeys[];
 extern const std::size_t kRemoteKeyCount;
 
-// The code of the key NAME (without regard to case).
+// The code of the key NAME (without regard to case); lclick and rclick are also f20 and f22.
 std::optional<std::uint8_t> remoteKeyCode(const std::string& name);

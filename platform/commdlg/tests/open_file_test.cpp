@@ -59,6 +59,25 @@ TEST_F(OpenFileTest, ANameThatExistsComesBackAsAFullPath) {
     }
 }
 
+TEST_F(OpenFileTest, ADoubleClickOnAFileChoosesIt) {
+    OPENFILENAMEA ofn = agentRequest();
+    std::string first;
+    whenLooping([&](HWND dialog) {
+        HWND files = GetDlgItem(dialog, lst1);
+        char text[256] = "";
+        SendMessageA(files, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        first = text;
+        RECT r{};
+        GetWindowRect(files, &r);
+        SetCursorPos(r.left + 10, r.top + 5);  // on the first file
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(std::string(file), "C:\\WINDOWS\\" + first);
+}
+
 TEST_F(OpenFileTest, AMissingFileOrPathIsRefusedWithAMessageBoxAndTheDialogStays) {
     struct Case {
         const char* typed;

@@ -3,8 +3,12 @@
 #include "dialog/tests/fixture.h"
 #include "paint/picture_file.h"
 #include "kernel/pc.h"
+#include "time/clock.h"
+#include "user/clipboard.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,35 @@ protected:
         char buffer[512];
         GetWindowTextA(w, buffer, sizeof buffer);
         return buffer;
+    }
+    // Keys as the keyboard gives them, through the desktop, with the modifiers held around them.
+    using Presses = std::vector<std::pair<std::vector<BYTE>, BYTE>>;
+    static void keys(const Presses& presses) {
+        for (const auto& [held, key] : presses) {
+            for (BYTE h : held) keybd_event(h, static_cast<BYTE>(MapVirtualKeyA(h, MAPVK_VK_TO_VSC)), 0, 0);
+            keybd_event(key, static_cast<BYTE>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)), 0, 0);
+            keybd_event(key, static_cast<BYTE>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
+            for (BYTE h : held) keybd_event(h, 0, KEYEVENTF_KEYUP, 0);
+        }
+        pump();
+    }
+    static std::pair<DWORD, DWORD> selection(HWND edit) {
+        DWORD from = 0, to = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        return {from, to};
+    }
+    // The notifications (WM_COMMAND codes) that the owner gets from control 50, in order.
+    static std::vector<int>& notified() {
+        static std::vector<int> codes;
+        return codes;
+    }
+    static LRESULT CALLBACK notifiedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_COMMAND && LOWORD(wp) == 50) notified().push_back(HIWORD(wp));
+        return DefWindowProcA(w, m, wp, lp);
+    }
+    void watchNotifications() {
+        SetWindowLongPtrA(owner, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&notifiedProc));
+        notified().clear();
     }
     platform::gdi::Framebuffer picture() {
         pump();
@@ -130,24 +163,246 @@ TEST_F(ControlsTest, EditScrollsToKeepTheCaretInView) {
 }
 
 TEST_F(ControlsTest, EditNotifiesItsParentOfChanges) {
-    struct Watch {
-        static LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-            if (m == WM_COMMAND && HIWORD(wp) == EN_CHANGE) ++changes();
-            return DefWindowProcA(w, m, wp, lp);
-        }
-        static int& changes() {
-            static int n = 0;
-            return n;
-        }
-    };
-    SetWindowLongPtrA(owner, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Watch::proc));
+    watchNotifications();
     HWND edit = make("Edit", ES_AUTOHSCROLL);
-    Watch::changes() = 0;
+    notified().clear();
     SendMessageA(edit, WM_CHAR, 'a', 0);
     SetWindowTextA(edit, "C:\\KIT");
     SendMessageA(edit, WM_CHAR, VK_BACK, 0);  // at the start after WM_SETTEXT: nothing to delete
-    EXPECT_EQ(Watch::changes(), 2);
+    EXPECT_EQ(notified(), (std::vector<int>{EN_CHANGE, EN_CHANGE}));
     EXPECT_EQ(textOf(edit), "C:\\KIT");
+}
+
+TEST_F(ControlsTest, ShiftWithTheCaretKeysSelectsAndTypingReplacesTheSelection) {
+    HWND edit = make("Edit", WS_BORDER | ES_AUTOHSCROLL, 200);
+    SetForegroundWindow(owner);
+    constexpr BYTE shift = VK_SHIFT;
+    struct Case {
+        const char* name;
+        Presses presses;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"End, Shift+Left, a letter", {{{}, VK_END}, {{shift}, VK_LEFT}}, "Z", "C:\\ABZ"},
+        {"Shift+Home from the end, a new path", {{{}, VK_END}, {{shift}, VK_HOME}}, "C:\\MINE", "C:\\MINE"},
+        {"Home, two Shift+Right, Delete", {{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{}, VK_DELETE}}, "", "\\ABC"},
+        {"Shift+Left twice, Backspace", {{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{}, VK_BACK}}, "", "C:\\A"},
+        {"Left ends a selection at its start", {{{}, VK_HOME}, {{shift}, VK_END}, {{}, VK_LEFT}}, "X", "XC:\\ABC"},
+        {"Right ends a selection at its end", {{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{}, VK_RIGHT}},
+         "X", "C:\\XABC"},
+        {"Shift+Right back over a selection made leftwards", {{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{shift}, VK_RIGHT}},
+         "Y", "C:\\ABY"},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextA(edit, "C:\\ABC");
+        SetFocus(edit);
+        keys(c.presses);
+        postText(edit, c.typed);
+        pump();
+        EXPECT_EQ(textOf(edit), c.text) << c.name;
+    }
+}
+
+TEST_F(ControlsTest, CutCopyAndPasteGoThroughThePcsClipboard) {
+    HWND from = make("Edit", WS_BORDER | ES_AUTOHSCROLL, 200);
+    HWND to = CreateWindowExA(0, "Edit", "D:\\", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 4, 40, 200, 24, owner,
+                              reinterpret_cast<HMENU>(static_cast<LONG_PTR>(51)), nullptr, nullptr);
+    SetForegroundWindow(owner);
+    constexpr BYTE ctrl = VK_CONTROL, shift = VK_SHIFT;
+    SetWindowTextA(from, "C:\\MY KIT");
+    SetFocus(from);
+    keys({{{}, VK_END}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{shift}, VK_LEFT}, {{ctrl}, 'C'}});
+    EXPECT_EQ(platform::user::clipboardText(), "KIT");
+    EXPECT_EQ(textOf(from), "C:\\MY KIT") << "copying leaves the text";
+
+    SetFocus(to);
+    keys({{{}, VK_END}, {{ctrl}, 'V'}, {{shift}, VK_INSERT}});
+    EXPECT_EQ(textOf(to), "D:\\KITKIT");
+
+    SetFocus(from);
+    keys({{{}, VK_HOME}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{shift}, VK_RIGHT}, {{ctrl}, 'X'}});
+    EXPECT_EQ(textOf(from), "MY KIT");
+    EXPECT_EQ(platform::user::clipboardText(), "C:\\");
+    // Nothing selected: copying and cutting leave the clipboard as it was.
+    keys({{{ctrl}, 'C'}, {{ctrl}, 'X'}});
+    EXPECT_EQ(platform::user::clipboardText(), "C:\\");
+
+    // The messages do the same; a one-line field takes the first line, and what fits.
+    ASSERT_TRUE(platform::user::setClipboardText("E:\\PLAYER\r\nsecond line"));
+    SetWindowTextA(to, "");
+    SendMessageA(to, WM_PASTE, 0, 0);
+    EXPECT_EQ(textOf(to), "E:\\PLAYER");
+    SendMessageA(to, EM_SETSEL, 0, 3);
+    SendMessageA(to, WM_COPY, 0, 0);
+    EXPECT_EQ(platform::user::clipboardText(), "E:\\");
+    SendMessageA(to, WM_CUT, 0, 0);
+    EXPECT_EQ(textOf(to), "PLAYER");
+    SendMessageA(to, EM_SETSEL, 0, -1);
+    SendMessageA(to, WM_CLEAR, 0, 0);
+    EXPECT_EQ(textOf(to), "");
+    SendMessageA(to, EM_LIMITTEXT, 5, 0);
+    SetWindowTextA(to, "AB");
+    SendMessageA(to, EM_SETSEL, 2, 2);
+    SendMessageA(to, WM_PASTE, 0, 0);
+    EXPECT_EQ(textOf(to), "ABE:\\") << "cut at the limit";
+    DestroyWindow(to);
+}
+
+TEST_F(ControlsTest, TheMouseSelectsByDraggingAndAWordByADoubleClick) {
+    platform::clock::setMode(platform::clock::Mode::manual);
+    HWND edit = make("Edit", ES_AUTOHSCROLL, 300, 24, "C:\\MY KIT\\PLAYER");
+    SetForegroundWindow(owner);
+    pump();
+    auto press = [](int x, DWORD flags) {
+        SetCursorPos(x, 10);
+        mouse_event(flags, 0, 0, 0, 0);
+        pump();
+    };
+    // The edit lies at (4, 4); its text starts one pixel in.
+    press(5, MOUSEEVENTF_LEFTDOWN);
+    press(250, MOUSEEVENTF_MOVE);
+    press(250, MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "dragged over the whole text";
+    press(150, MOUSEEVENTF_MOVE);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "a move without the button changes nothing";
+
+    platform::clock::advance(1000);
+    press(5, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+    keybd_event(VK_SHIFT, 0x2A, 0, 0);
+    pump();
+    platform::clock::advance(1000);
+    press(250, MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+    keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
+    pump();
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{0}, DWORD{16})) << "Shift+click extends from the caret";
+
+    // A double click on the T of "KIT" selects the word, up to the blank before it.
+    platform::clock::advance(1000);
+    SetWindowTextA(edit, "C:\\MY KIT");
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+    SIZE before{}, word{};
+    GetTextExtentPoint32A(dc, "C:\\MY KI", 8, &before);
+    GetTextExtentPoint32A(dc, "C:\\MY KIT", 9, &word);
+    DeleteDC(dc);
+    int onK = 4 + 1 + (before.cx + word.cx) / 2 - 2;  // on the T of KIT
+    SetCursorPos(onK, 10);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    pump();
+    EXPECT_EQ(selection(edit), std::make_pair(DWORD{6}, DWORD{9}));
+    postText(edit, "APP");
+    pump();
+    EXPECT_EQ(textOf(edit), "C:\\MY APP");
+    platform::clock::setMode(platform::clock::Mode::real);
+}
+
+TEST_F(ControlsTest, DropDownListComboBoxAnswersItsMessages) {
+    HWND combo = make("ComboBox", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 120, 100);
+    ASSERT_TRUE(combo);
+    RECT field;
+    GetWindowRect(combo, &field);
+    EXPECT_LT(field.bottom - field.top, 40) << "the field is one line high";
+    char text[64];
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        const char* string;  // lParam
+        LRESULT result;
+    } cases[] = {
+        {"add b", CB_ADDSTRING, 0, "b: drive", 0},
+        {"add a, sorted before b", CB_ADDSTRING, 0, "A: drive", 0},
+        {"add c", CB_ADDSTRING, 0, "c: drive", 2},
+        {"insert at the end", CB_INSERTSTRING, static_cast<WPARAM>(-1), "z: drive", 3},
+        {"insert past the end", CB_INSERTSTRING, 9, "x", CB_ERR},
+        {"count", CB_GETCOUNT, 0, nullptr, 4},
+        {"nothing chosen yet", CB_GETCURSEL, 0, nullptr, CB_ERR},
+        {"choose 1", CB_SETCURSEL, 1, nullptr, 1},
+        {"chosen", CB_GETCURSEL, 0, nullptr, 1},
+        {"choose past the end", CB_SETCURSEL, 7, nullptr, CB_ERR},
+        {"still chosen", CB_GETCURSEL, 0, nullptr, 1},
+        {"length of 2", CB_GETLBTEXTLEN, 2, nullptr, 8},
+        {"length past the end", CB_GETLBTEXTLEN, 4, nullptr, CB_ERR},
+        {"delete 0: the choice moves up", CB_DELETESTRING, 0, nullptr, 3},
+        {"chosen after", CB_GETCURSEL, 0, nullptr, 0},
+        {"not dropped", CB_GETDROPPEDSTATE, 0, nullptr, FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessageA(combo, c.message, c.wParam, reinterpret_cast<LPARAM>(c.string)), c.result) << c.name;
+    EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text)), 8);
+    EXPECT_STREQ(text, "b: drive");
+    EXPECT_EQ(textOf(combo), "b: drive") << "the field shows the choice";
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_EQ(SendMessageA(combo, CB_RESETCONTENT, 0, 0), CB_OKAY);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(textOf(combo), "");
+    EXPECT_FALSE(make("ComboBox", 0x0002 /* a drop-down with an edit field */)) << "only drop-down lists are offered";
+}
+
+// What the user does to a drop-down list combo box, and what its parent is told.
+TEST_F(ControlsTest, DropDownListComboBoxKeysAndMouse) {
+    watchNotifications();
+    HWND combo = make("ComboBox", CBS_DROPDOWNLIST, 120, 100);
+    for (const char* item : {"a:", "c:", "d:", "e:"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    SetForegroundWindow(owner);
+    SetFocus(combo);
+    pump();
+    constexpr BYTE alt = VK_MENU;
+    struct Case {
+        const char* name;
+        Presses presses;
+        int chosen;
+        bool dropped;
+        std::vector<int> told;
+    } cases[] = {
+        {"Down chooses the next", {{{}, VK_DOWN}}, 2, false, {CBN_SELCHANGE}},
+        {"Up the one before", {{{}, VK_UP}, {{}, VK_UP}}, 0, false, {CBN_SELCHANGE, CBN_SELCHANGE}},
+        {"Up at the top stays", {{{}, VK_UP}}, 0, false, {}},
+        {"End the last", {{{}, VK_END}}, 3, false, {CBN_SELCHANGE}},
+        {"a letter its item", {{{}, 'C'}}, 1, false, {CBN_SELCHANGE}},
+        {"Alt+Down drops the list", {{{alt}, VK_DOWN}}, 1, true, {CBN_DROPDOWN}},
+        {"Down while dropped chooses", {{{}, VK_DOWN}}, 2, true, {CBN_SELCHANGE}},
+        {"Enter closes it, chosen", {{{}, VK_RETURN}}, 2, false, {CBN_SELENDOK, CBN_CLOSEUP}},
+        {"F4 drops it", {{{}, VK_F4}}, 2, true, {CBN_DROPDOWN}},
+        {"Escape closes it", {{{}, VK_ESCAPE}}, 2, false, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+        {"Alt+Up drops and closes it", {{{alt}, VK_UP}, {{alt}, VK_UP}}, 2, false, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}},
+    };
+    for (const Case& c : cases) {
+        notified().clear();
+        keys(c.presses);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.chosen) << c.name;
+        EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, c.dropped) << c.name;
+        EXPECT_EQ(notified(), c.told) << c.name;
+    }
+    // The mouse: a click on the field drops the list below it, a click on an item chooses it.
+    RECT field;
+    GetWindowRect(combo, &field);
+    auto click = [](int x, int y) {
+        SetCursorPos(x, y);
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        pump();
+        pump();
+    };
+    notified().clear();
+    click(field.right - 5, (field.top + field.bottom) / 2);
+    ASSERT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    DeleteDC(dc);
+    click(field.left + 10, field.bottom + 1 + metrics.tmHeight * 3 + metrics.tmHeight / 2);  // on the fourth item
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(notified(), (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(GetFocus(), combo) << "the focus stayed with the field";
+    DestroyWindow(combo);
 }
 
 TEST_F(ControlsTest, BorderedCentredStaticDrawsItsTextInside) {

@@ -3,6 +3,7 @@
 #include "dialog/tests/fixture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(DialogManagerTest, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
         bool shift;
         int expected;
     } cases[] = {{false, 112}, {false, IDOK}, {false, IDCANCEL}, {false, 111}, {true, IDCANCEL}, {true, IDOK}};
+    SetDlgItemTextA(dialog, 111, "C:\\KIT");
+    SendDlgItemMessageA(dialog, 111, EM_SETSEL, 2, 2);
     for (const Case& c : cases) {
         if (c.shift) PostMessageA(GetFocus(), WM_KEYDOWN, VK_SHIFT, 0);
         postKey(GetFocus(), VK_TAB);
@@ -112,6 +115,11 @@ TEST_F(DialogManagerTest, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             if (!IsDialogMessageA(dialog, &msg)) DispatchMessageA(&msg);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.expected) << (c.shift ? "shift+tab" : "tab");
+        if (c.expected == 111) {
+            DWORD from = 9, to = 9;
+            SendDlgItemMessageA(dialog, 111, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            EXPECT_EQ(std::make_pair(from, to), std::make_pair(DWORD{0}, DWORD{6})) << "an edit reached by Tab has all its text selected";
+        }
     }
     DestroyWindow(dialog);
 }

@@ -108,6 +108,8 @@
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+UINT WINAPI GetDoubleClickTime(void);
 
 // Mouse messages outside the client area (the others beside the hit test in win/user.h).
 #define WM_NCMOUSEMOVE 0x00A0

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -232,7 +233,28 @@ TEST(HardwarePorts, ARefusedPortSaysWhatToGrantAndNeverReads) {
     ::close(pipeFds[0]);
     ::waitpid(child, nullptr, 0);
     EXPECT_NE(said.find("port 0x250 cannot be read"), std::string::npos) << said;
-    EXPECT_NE(said.find("CAP_SYS_RAWIO"), std::string::npos) << said;
+    // What to grant, or, on a host whose kernel gives no port access, that none would help.
+    EXPECT_TRUE(said.find("CAP_SYS_RAWIO") != std::string::npos || said.find("no port access at all") != std::string::npos)
+        << said;
+}
+
+TEST(HardwarePorts, TheReasonOfARefusalIsTheHostsOwn) {
+    struct Case {
+        int error;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {EPERM, "run the program as root or grant its image the capability CAP_SYS_RAWIO", "no port access at all"},
+        {EACCES, "CAP_SYS_RAWIO", "no port access at all"},
+        {ENOSYS, "this host gives no port access at all, not even to root", "CAP_SYS_RAWIO"},
+    };
+    for (const Case& c : cases) {
+        std::string said = portRefusal(0x240, c.error);
+        EXPECT_NE(said.find("port 0x240 cannot be read"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.never), std::string::npos) << said;
+        EXPECT_NE(said.find("receiver=virtual"), std::string::npos) << said;
+    }
 }
 
 // A program whose port input is refused ends with the reason in its output.

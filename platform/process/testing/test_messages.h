@@ -19,5 +19,6 @@ constexpr UINT kAddTrayIcon = WM_USER + 11;
 constexpr UINT kPostThenEnd = WM_USER + 12;
 constexpr UINT kEndNow = WM_USER + 13;
 constexpr UINT kTwice = WM_USER + 14;
+constexpr UINT kHoldAltTabAndButton = WM_USER + 15;
 
 }  // namespace platform::process::testing

@@ -10,7 +10,9 @@
 //   kAddTrayIcon puts icon 7 with the tip "test icon" into the taskbar's notification area
 //   kPostThenEnd posts kNumbered 0 to the asker, answers, and ends the program right after
 //   kTwice     returns lParam * 2
+//   kHoldAltTabAndButton presses Alt, taps Tab and presses the left button, letting go of neither
 #include "process/testing/test_messages.h"
+#include "win/input.h"
 #include "win/memory.h"
 #include "win/process.h"
 #include "win/shell.h"
@@ -66,6 +68,12 @@ LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         std::_Exit(0);
     case kTwice:
         return lParam * 2;
+    case kHoldAltTabAndButton:
+        keybd_event(VK_MENU, 0x38, 0, 0);
+        keybd_event(VK_TAB, 0x0F, 0, 0);
+        keybd_event(VK_TAB, 0x0F, KEYEVENTF_KEYUP, 0);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -1,9 +1,11 @@
 // Programs in processes of their own on one PC: starting, messages between them, their end.
 #include "automation/automation.h"
+#include "desktop/connection.h"
 #include "kernel/testing/test_pc.h"
 #include "process/programs.h"
 #include "process/testing/test_messages.h"
 #include "win/gdi.h"
+#include "win/input.h"
 #include "win/kernel.h"
 #include "win/memory.h"
 #include "win/process.h"
@@ -271,6 +273,32 @@ TEST_F(ProgramsTest, AKilledProgramsNotificationIconGoesWithIt) {
     EXPECT_TRUE(automation::trayIcons().empty());
 }
 
+// A program killed while it holds Alt down in a task switch, and a mouse button: the desktop
+// lets go of both, the switch completes, and nothing stays down until someone presses Alt.
+TEST_F(ProgramsTest, AKilledProgramsKeysAndButtonsAreLetGo) {
+    HWND task = CreateWindowExA(0, "Tester", "a task", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND other = start("Holder", "h");
+    auto switcherOpen = [] {
+        return desktop::Connection::get().call(desktop::Kind::switcherState).u8() != 0;
+    };
+    SendMessageA(other, kHoldAltTabAndButton, 0, 0);
+    ASSERT_TRUE(GetAsyncKeyState(VK_MENU) & 0x8000);
+    ASSERT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    ASSERT_TRUE(switcherOpen());
+    DWORD pid = 0;
+    GetWindowThreadProcessId(other, &pid);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitForNoPrograms(std::chrono::seconds(20)));
+    EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_FALSE(switcherOpen()) << "the switch completed";
+    std::string input = platform::testing::readHostFile(Pc::current().inputLog());
+    EXPECT_NE(input.find("key    0x12 let go: its program has ended"), std::string::npos) << input;
+    EXPECT_NE(input.find("button 0x01 let go: its program has ended"), std::string::npos) << input;
+    DestroyWindow(task);
+}
+
 TEST_F(ProgramsTest, ASenderWaitingOnAProgramThatDiesGetsZeroAndGoesOn) {
     HWND other = start("Dying", "d");
     SetLastError(0);
@@ -327,6 +355,41 @@ TEST_F(ProgramsTest, StartFailuresGiveThePlatformsCodes) {
         {"", ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases) EXPECT_EQ(WinExec(c.commandLine, SW_SHOWNORMAL), c.code) << c.commandLine;
+}
+
+// An unquoted command line with blanks names the first of its blank-ended prefixes that is a
+// file, then the whole line; what follows the name found is the program's command-line tail.
+TEST_F(ProgramsTest, ACommandLineWithBlanksNamesTheFirstPrefixThatExists) {
+    fs::create_directories(pc.host("C:\\MY KIT"));
+    fs::copy_file(KIT_TEST_PROGRAM, pc.host("C:\\MY KIT\\APP.EXE"));
+    struct Case {
+        const char* name;
+        const char* alsoThere;  // a file copied in before the case, "" for none
+        const char* commandLine;
+        UINT failure;           // 0: starts
+        const char* className;  // of the window of the program that started
+        const char* title;
+    } cases[] = {
+        {"the folder's program", "", "C:\\MY KIT\\APP.EXE Spaced one", 0, "Spaced", "one"},
+        {"without its extension", "", "C:\\MY KIT\\APP Spaced two", 0, "Spaced", "two"},
+        {"quoted", "", "\"C:\\MY KIT\\APP.EXE\" Quoted three", 0, "Quoted", "three"},
+        {"none of the prefixes", "", "C:\\MY KIT\\NONE.EXE x", ERROR_FILE_NOT_FOUND, "", ""},
+        {"a quoted name is only itself", "", "\"C:\\MY\" KIT\\APP.EXE x", ERROR_FILE_NOT_FOUND, "", ""},
+        // A program C:\MY.EXE comes first, and gets the rest of the line.
+        {"the shorter prefix", "C:\\MY.EXE", "C:\\MY KIT\\APP.EXE four", 0, "KIT\\APP.EXE", "four"},
+    };
+    for (const Case& c : cases) {
+        if (*c.alsoThere) fs::copy_file(KIT_TEST_PROGRAM, pc.host(c.alsoThere));
+        UINT code = WinExec(c.commandLine, SW_SHOWNORMAL);
+        if (c.failure) {
+            EXPECT_EQ(code, c.failure) << c.name;
+            continue;
+        }
+        EXPECT_GT(code, 31u) << c.name;
+        HWND w = FindWindowA(c.className, c.title);
+        EXPECT_TRUE(w) << c.name;
+        started.push_back(w);
+    }
 }
 
 TEST_F(ProgramsTest, ABareNameIsFoundInTheCurrentDirectoryAndShellExecuteHonoursItsDirectory) {

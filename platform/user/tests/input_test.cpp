@@ -14,6 +14,14 @@ protected:
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     }
+    // As a program's message loop takes its messages: keys become characters.
+    void pumpTranslated() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
     void tap(BYTE key, BYTE scan, DWORD flags = 0) {
         keybd_event(key, scan, flags, 0);
         keybd_event(key, scan, flags | KEYEVENTF_KEYUP, 0);
@@ -143,6 +151,148 @@ TEST_F(InputTest, AClickGoesThroughAChildThatIsTransparentThereToWhatLiesBelow) 
         EXPECT_EQ(log[0].window, c.gets) << c.at.x;
     }
     DestroyWindow(top);
+}
+
+std::vector<UINT>* gButtonMessages = nullptr;
+LRESULT CALLBACK buttonsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (gButtonMessages && message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) gButtonMessages->push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(InputTest, ASecondPressSoonAndNearEnoughIsADoubleClickForWindowsThatAskForThem) {
+    clock::setMode(clock::Mode::manual);
+    std::vector<UINT> got;
+    gButtonMessages = &got;
+    for (auto [name, style] : {std::pair{"Doubles", UINT{CS_DBLCLKS}}, std::pair{"Singles", UINT{0}}}) {
+        WNDCLASSA wc{};
+        wc.style = style;
+        wc.lpfnWndProc = buttonsProc;
+        wc.lpszClassName = name;
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+    HWND doubles = CreateWindowExA(0, "Doubles", "doubles", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND singles = CreateWindowExA(0, "Singles", "singles", WS_POPUP | WS_VISIBLE, 300, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(doubles);
+    pump();
+    struct Case {
+        const char* name;
+        POINT first;
+        clock::Tick gap;   // milliseconds between the two presses
+        POINT second;
+        DWORD down, up;    // the button
+        std::vector<UINT> expected;
+    } cases[] = {
+        {"at once, same place", {50, 50}, 0, {50, 50}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {"within the double-click time", {50, 50}, 500, {50, 50}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {"too late", {50, 50}, 501, {50, 50}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"two pixels off each way", {50, 50}, 100, {52, 48}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {"three pixels off", {50, 50}, 100, {53, 50}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"the right button", {50, 50}, 100, {50, 50}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}},
+        {"a class without CS_DBLCLKS", {350, 50}, 0, {350, 50}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    };
+    for (const Case& c : cases) {
+        clock::advance(1000);  // apart from the case before
+        SetForegroundWindow(c.first.x < 300 ? doubles : singles);
+        pump();
+        got.clear();
+        SetCursorPos(c.first.x, c.first.y);
+        mouse_event(c.down | c.up, 0, 0, 0, 0);
+        clock::advance(c.gap);
+        SetCursorPos(c.second.x, c.second.y);
+        mouse_event(c.down | c.up, 0, 0, 0, 0);
+        pump();
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+    // A third press soon after a double click starts a new click.
+    clock::advance(1000);
+    SetForegroundWindow(doubles);
+    pump();
+    got.clear();
+    SetCursorPos(50, 50);
+    for (int i = 0; i < 3; ++i) mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    pump();
+    EXPECT_EQ(got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                                      WM_LBUTTONUP}));
+    gButtonMessages = nullptr;
+    DestroyWindow(doubles);
+    DestroyWindow(singles);
+    UnregisterClassA("Doubles", nullptr);
+    UnregisterClassA("Singles", nullptr);
+}
+
+TEST_F(InputTest, TranslatedKeysTypeTheCharactersOfTheUsLayout) {
+    HWND top = make("typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetFocus(top);
+    watched = {WM_CHAR, WM_SYSCHAR};
+    struct Case {
+        const char* name;
+        std::vector<BYTE> held;  // pressed before KEY and let go after it
+        BYTE key;
+        UINT message;            // 0: no character
+        WPARAM typed;
+    } cases[] = {
+        // The remote's digits come as keypad keys.
+        {"keypad 7", {}, VK_NUMPAD7, WM_CHAR, '7'},
+        {"keypad 0", {}, VK_NUMPAD0, WM_CHAR, '0'},
+        {"keypad 9 with Shift", {VK_SHIFT}, VK_NUMPAD9, WM_CHAR, '9'},
+        {"keypad *", {}, VK_MULTIPLY, WM_CHAR, '*'},
+        {"keypad +", {}, VK_ADD, WM_CHAR, '+'},
+        {"keypad -", {}, VK_SUBTRACT, WM_CHAR, '-'},
+        {"keypad .", {}, VK_DECIMAL, WM_CHAR, '.'},
+        {"keypad /", {}, VK_DIVIDE, WM_CHAR, '/'},
+        {"letter", {}, 'Q', WM_CHAR, 'q'},
+        {"shifted letter", {VK_SHIFT}, 'Q', WM_CHAR, 'Q'},
+        {"left Shift counts", {VK_LSHIFT}, 'Q', WM_CHAR, 'Q'},
+        {"shifted digit", {VK_SHIFT}, '8', WM_CHAR, '*'},
+        {"backslash", {}, 0xDC, WM_CHAR, '\\'},
+        {"colon", {VK_SHIFT}, 0xBA, WM_CHAR, ':'},
+        {"minus", {}, 0xBD, WM_CHAR, '-'},
+        {"underscore", {VK_SHIFT}, 0xBD, WM_CHAR, '_'},
+        {"full stop", {}, 0xBE, WM_CHAR, '.'},
+        {"quote", {VK_SHIFT}, 0xDE, WM_CHAR, '"'},
+        {"Ctrl+C", {VK_CONTROL}, 'C', WM_CHAR, 3},
+        {"Ctrl+V", {VK_CONTROL}, 'V', WM_CHAR, 22},
+        {"Ctrl with a digit types nothing", {VK_CONTROL}, '1', 0, 0},
+        {"Alt+F", {VK_MENU}, 'F', WM_SYSCHAR, 'f'},
+        {"Escape", {}, VK_ESCAPE, WM_CHAR, 0x1B},
+        {"F20 types nothing", {}, VK_F20, 0, 0},
+        {"an arrow types nothing", {}, VK_LEFT, 0, 0},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        for (BYTE h : c.held) keybd_event(h, static_cast<BYTE>(MapVirtualKeyA(h, MAPVK_VK_TO_VSC)), 0, 0);
+        tap(c.key, static_cast<BYTE>(MapVirtualKeyA(c.key, MAPVK_VK_TO_VSC)));
+        for (BYTE h : c.held) keybd_event(h, 0, KEYEVENTF_KEYUP, 0);
+        pumpTranslated();
+        if (!c.message) {
+            EXPECT_TRUE(log.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log.size(), 1u) << c.name;
+        EXPECT_EQ(log[0].message, c.message) << c.name;
+        EXPECT_EQ(log[0].wParam, c.typed) << c.name;
+    }
+    // Caps Lock turns the letters round, not the digits.
+    tap(VK_CAPITAL, 0x3A);
+    log.clear();
+    tap('Q', 0x10);
+    keybd_event(VK_SHIFT, 0x2A, 0, 0);
+    tap('Q', 0x10);
+    tap('1', 0x02);
+    keybd_event(VK_SHIFT, 0x2A, KEYEVENTF_KEYUP, 0);
+    tap(VK_CAPITAL, 0x3A);
+    pumpTranslated();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].wParam, static_cast<WPARAM>('Q'));
+    EXPECT_EQ(log[1].wParam, static_cast<WPARAM>('q'));
+    EXPECT_EQ(log[2].wParam, static_cast<WPARAM>('!'));
 }
 
 TEST(MapVirtualKey, GivesTheUsLayoutsScanCodes) {

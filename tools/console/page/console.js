@@ -19,6 +19,7 @@ function drawUpdate(update) {
     if (canvas.width !== update.width || canvas.height !== update.height) {
       canvas.width = update.width;
       canvas.height = update.height;
+      fitScreen();
     }
     for (const { patch, bitmap } of await Promise.all(pictures)) {
       context.drawImage(bitmap, patch.x, patch.y);
@@ -27,6 +28,24 @@ function drawUpdate(update) {
     canvas.dataset.updates = String(Number(canvas.dataset.updates || 0) + 1);
   });
 }
+
+// The screen as large as the page leaves room for beside the remote and the panels: a whole
+// multiple of the PC's pixels where one fits, so that they stay crisp, and smaller than 1:1 only
+// on a page too small for that. The pointer maps back through the same scale (screenPoint).
+function fitScreen() {
+  const main = document.querySelector("main");
+  const style = getComputedStyle(main);
+  const gap = parseFloat(style.columnGap) || 0;
+  const others = document.getElementById("remote").offsetWidth + parseFloat(getComputedStyle(document.querySelector("aside")).minWidth);
+  const roomX = main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2 * gap - others;
+  const roomY = window.innerHeight - main.getBoundingClientRect().top - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const fit = Math.min(roomX / canvas.width, roomY / canvas.height);
+  const scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
+  canvas.style.width = Math.floor(canvas.width * scale) + "px";
+  canvas.style.height = Math.floor(canvas.height * scale) + "px";
+  canvas.dataset.scale = String(scale);
+}
+window.addEventListener("resize", fitScreen);
 
 // Lines added to a log panel; it follows the end unless the user has scrolled back.
 function showLines(id, lines) {
@@ -123,6 +142,8 @@ keyboard.addEventListener("keydown", (e) => {
     sendInput("text " + e.key);
     return;
   }
+  // Ctrl+V pastes: the paste that follows puts the page's text on the PC's clipboard first.
+  if (e.ctrlKey && !e.altKey && e.code === "KeyV") return;
   // With Ctrl or Alt, a letter or digit key makes a chord of that key, whatever character it shows.
   const chord = (e.ctrlKey || e.altKey) && /^(Key[A-Z]|Digit[0-9])$/.test(e.code) ? e.code.slice(-1) : null;
   if (!name && !chord) return;
@@ -137,6 +158,13 @@ keyboard.addEventListener("keydown", (e) => {
 keyboard.addEventListener("compositionend", (e) => {
   if (e.data) sendInput("text " + e.data);
   keyboard.value = "";
+});
+// A paste on the page: its text goes onto the PC's clipboard, then Ctrl+V pastes it there.
+keyboard.addEventListener("paste", (e) => {
+  e.preventDefault();
+  const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
+  if (text) sendInput("clipboard " + text.slice(0, 4000), false);
+  sendInput("key Ctrl+V");
 });
 // Text that arrives without a key of its own (pasted, or put in by the system) goes as text too.
 keyboard.addEventListener("input", (e) => {
@@ -209,3 +237,4 @@ for (const row of remoteRows) {
 }
 window.addEventListener("blur", releaseRemote);
 window.addEventListener("pagehide", releaseRemote);
+fitScreen();

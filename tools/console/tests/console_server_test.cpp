@@ -5,12 +5,15 @@
 
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "user/clipboard.h"
 #include "win/paint.h"
 #include "win/user.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace console {
@@ -161,6 +164,28 @@ TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
         Client::Response r = get("POST /input HTTP/1.1\r\nCookie: tvpc_console=sesame\r\nContent-Length: " +
                                  std::to_string(body.size()) + "\r\n\r\n" + body);
         EXPECT_EQ(r.status, c.status) << c.command << ": " << r.body;
+    }
+}
+
+// Text pasted on the page lands on the PC's clipboard, lines ended as the PC ends them.
+TEST_F(ConsoleServerTest, PastedTextGoesOntoThePcsClipboard) {
+    struct Case {
+        const char* name;
+        std::string command;
+        int status;
+        std::optional<std::string> clipboard;  // what the PC's clipboard holds after
+    } cases[] = {
+        {"one line", "clipboard C:\\MY KIT", 204, "C:\\MY KIT"},
+        {"lines", "clipboard one\ntwo\r\nthree", 204, "one\r\ntwo\r\nthree"},
+        {"nothing", "clipboard ", 400, "one\r\ntwo\r\nthree"},
+        {"a control character", "clipboard a\x01b", 400, "one\r\ntwo\r\nthree"},
+        {"not UTF-8", "clipboard \xC3", 400, "one\r\ntwo\r\nthree"},
+    };
+    for (const Case& c : cases) {
+        Client::Response r = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: " + std::to_string(c.command.size()) +
+                                 "\r\n\r\n" + c.command);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+        EXPECT_EQ(platform::user::clipboardText(), c.clipboard) << c.name;
     }
 }
 

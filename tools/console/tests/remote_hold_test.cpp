@@ -1,6 +1,6 @@
 // A key of the remote held from the page, as the agent's reads of the receiver card see them:
-// one read for a click, one unbroken hold while the page holds the key, nothing soon after the
-// page lets go or falls silent.
+// one read for a click, a repeat after the repeat delay and then one unbroken hold while the page
+// holds the key, nothing soon after the page lets go or falls silent.
 #include "remote_hold.h"
 
 #include "kernel/pc.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace console {
@@ -46,9 +47,28 @@ TEST_F(RemoteHoldTest, AClickIsOneRead) {
     EXPECT_EQ(run(200ms), "A.........");
 }
 
-TEST_F(RemoteHoldTest, AKeyHeldIsReadWithoutABreakForAsLongAsItIsHeld) {
+TEST_F(RemoteHoldTest, AClickIsOnePressHoweverLongTheButtonTookToComeUp) {
+    struct Case {
+        std::chrono::milliseconds held;
+        bool repeats;
+    } cases[] = {{0ms, false}, {120ms, false}, {480ms, false}, {600ms, true}};
+    for (const Case& c : cases) {
+        hold.hold(70, now);
+        std::string seen = run(c.held);
+        hold.release(70);
+        seen += run(300ms);
+        auto reads = std::count(seen.begin(), seen.end(), 'A');
+        if (c.repeats) EXPECT_GT(reads, 1) << "held " << c.held.count() << " ms: " << seen;
+        else EXPECT_EQ(reads, 1) << "held " << c.held.count() << " ms: " << seen;
+        EXPECT_EQ(seen[0], 'A') << "the press is read at once";
+    }
+}
+
+TEST_F(RemoteHoldTest, AKeyHeldRepeatsAfterTheDelayWithoutABreakForAsLongAsItIsHeld) {
     hold.hold(70, now);
-    EXPECT_EQ(run(800ms), std::string(40, 'A')) << "held within its lease";
+    // The press, nothing for the repeat delay (the first read is 5 ms in), then every read.
+    const auto quiet = static_cast<std::size_t>((RemoteHold::kRepeatDelay - 5ms) / 20ms);
+    EXPECT_EQ(run(800ms), "A" + std::string(quiet, '.') + std::string(40 - 1 - quiet, 'A')) << "held within its lease";
     hold.hold(70, now);  // the page still holds it
     EXPECT_EQ(run(800ms), std::string(40, 'A'));
     hold.release(70);
@@ -61,32 +81,31 @@ TEST_F(RemoteHoldTest, AKeyHeldIsReadWithoutABreakForAsLongAsItIsHeld) {
 TEST_F(RemoteHoldTest, APageThatFallsSilentLetsGoWhenItsLeaseEnds) {
     hold.hold(70, now);
     std::string seen = run(2000ms);  // never renewed
-    std::size_t end = seen.find('.');
-    ASSERT_NE(end, std::string::npos) << "the key stayed held without the page";
+    std::size_t end = seen.find_last_of('A') + 1;
+    ASSERT_LT(end, seen.size()) << "the key stayed held without the page";
     auto heldFor = static_cast<int>(end) * 20ms;
     EXPECT_GE(heldFor, RemoteHold::kLease);
     EXPECT_LE(heldFor, RemoteHold::kLease + 40ms) << seen;
-    EXPECT_EQ(seen.find('A', end), std::string::npos) << seen;
     EXPECT_FALSE(hold.held());
 }
 
 TEST_F(RemoteHoldTest, TwoHoldsInARowAreTwoPressesAndOnlyTheKeyHeldIsLetGo) {
     hold.hold(70, now);
-    EXPECT_EQ(run(40ms), "AA");
+    EXPECT_EQ(run(40ms), "A.");
     hold.release(71);  // not the key held: nothing changes
     EXPECT_EQ(hold.held(), std::optional<std::uint8_t>(70));
     hold.release(70);
     hold.hold(71, now);
-    std::string seen = run(100ms);
-    // What was fed of the first key, one idle read, then the second key.
-    std::size_t idle = seen.find('0');
-    ASSERT_NE(idle, std::string::npos) << seen;
-    EXPECT_EQ(seen, std::string(idle, 'A') + "0" + std::string(seen.size() - idle - 1, 'B'));
+    EXPECT_EQ(run(40ms), "B.");
+    // A press made before the one before it was read: an idle read keeps the two apart.
+    hold.hold(70, now);
+    hold.hold(71, now);
+    EXPECT_EQ(run(100ms), "A0B..");
 }
 
 TEST_F(RemoteHoldTest, NothingHeapsUpWhileNoProgramReadsTheCard) {
     hold.hold(70, now);
-    for (int n = 0; n < 50; ++n) hold.tick(now += 10ms);
+    for (int n = 0; n < 95; ++n) hold.tick(now += 10ms);  // into the repeats
     EXPECT_LE(card.waiting(), 2u);
 }
 

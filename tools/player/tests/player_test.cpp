@@ -135,6 +135,21 @@ LRESULT CALLBACK agentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A window of the agent's class that lists the registrations it gets.
+HWND openAgentStandIn() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = agentProc;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = kAgentClass;
+    if (!RegisterClassA(&wc)) return nullptr;
+    g_registrations.clear();
+    return CreateWindowExA(0, kAgentClass, " agent ", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, programInstance(), nullptr);
+}
+void closeAgentStandIn(HWND agent) {
+    DestroyWindow(agent);
+    UnregisterClassA(kAgentClass, programInstance());
+}
+
 TEST_F(PlayerTest, RegisteringPlayerRegistersWithTheAgentAndClearsItOnExit) {
     HWND alone = openPlayer(programInstance(), PlayerKind::registering, "", SW_SHOWNORMAL);
     ASSERT_TRUE(alone);
@@ -143,15 +158,8 @@ TEST_F(PlayerTest, RegisteringPlayerRegistersWithTheAgentAndClearsItOnExit) {
     DestroyWindow(alone);
     pump();
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = agentProc;
-    wc.hInstance = programInstance();
-    wc.lpszClassName = kAgentClass;
-    ASSERT_TRUE(RegisterClassA(&wc));
-    HWND agent = CreateWindowExA(0, kAgentClass, " agent ", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 programInstance(), nullptr);
+    HWND agent = openAgentStandIn();
     ASSERT_TRUE(agent);
-    g_registrations.clear();
 
     g_player = PlayerState{};
     HWND player = openPlayer(programInstance(), PlayerKind::registering, "TUNER", SW_SHOWNORMAL);
@@ -177,8 +185,29 @@ TEST_F(PlayerTest, RegisteringPlayerRegistersWithTheAgentAndClearsItOnExit) {
     DestroyWindow(vendor);
     pump();
     EXPECT_EQ(g_registrations.size(), 2u);
-    DestroyWindow(agent);
-    UnregisterClassA(kAgentClass, programInstance());
+    closeAgentStandIn(agent);
+}
+
+TEST_F(PlayerTest, OnlyThePlayerStillRegisteredClearsTheRegistration) {
+    HWND agent = openAgentStandIn();
+    ASSERT_TRUE(agent);
+    const LPARAM tag = 0x474C454E;
+    HWND older = openPlayer(programInstance(), PlayerKind::registering, "TUNER", SW_SHOWNORMAL);
+    HWND newer = openPlayer(programInstance(), PlayerKind::registering, "TUNER", SW_SHOWNORMAL);
+    ASSERT_TRUE(older && newer);
+    pump();
+    ASSERT_EQ(g_registrations.size(), 2u);
+    EXPECT_EQ(g_registrations[1], std::make_pair(reinterpret_cast<WPARAM>(newer), tag)) << "the latest registration wins";
+
+    DestroyWindow(older);
+    pump();
+    EXPECT_EQ(g_registrations.size(), 2u) << "the older player leaves the newer one registered";
+    DestroyWindow(newer);
+    pump();
+    ASSERT_EQ(g_registrations.size(), 3u);
+    EXPECT_EQ(g_registrations[2], std::make_pair(WPARAM{0}, tag)) << "the registered player clears it";
+    g_player.window = nullptr;
+    closeAgentStandIn(agent);
 }
 
 TEST_F(PlayerTest, OpensTheCloseTestWindowsItIsAskedFor) {

@@ -106,7 +106,9 @@ TEST_F(PcTool, DiskReplacesDriveA) {
 
     ASSERT_EQ(pc("disk PC disk1").exitCode, 0);
     EXPECT_EQ(readHostFile(dir_ / "PC/a/SUB/DATA.BIN"), "data");
-    ASSERT_EQ(pc("disk PC disk2").exitCode, 0);
+    Run one = pc("disk PC disk2");
+    ASSERT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out, "1 file on drive A: of PC\n");
     EXPECT_FALSE(fs::exists(dir_ / "PC/a/SETUP.EX_"));
     EXPECT_TRUE(fs::exists(dir_ / "PC/a/DISK2.TXT"));
 
@@ -225,6 +227,10 @@ TEST_F(PcTool, FailuresAreNamedInWords) {
         int exitCode;
         const char* message;  // part of what stderr says
     } cases[] = {
+        // Before anything ran the PC has no desktop, so no window can come: said at once, without
+        // waiting out the time. (The start failures below leave a desktop running.)
+        {"click PC NOSUCHWINDOW 1 --timeout 100", 1, "is not running: no program of the PC runs"},
+        {"text PC NOTEPAD", 1, "is not running: no program of the PC runs"},
         {"run PC 'A:\\INSTALL.EXE'", 1, "the file was not found: A:\\INSTALL.EXE"},
         {"run PC 'A:\\NOWHERE\\SETUP.EXE'", 1, "the path was not found: A:\\NOWHERE\\SETUP.EXE"},
         {"run PC 'A:\\README.TXT /x'", 1, "the file is not a program of the PC: A:\\README.TXT"},
@@ -232,7 +238,9 @@ TEST_F(PcTool, FailuresAreNamedInWords) {
         {"click PC NOSUCHWINDOW 1 --timeout 0.1", 3, "no window \"NOSUCHWINDOW\" appeared within 0.1 s; no window is open"},
         {"click PC NOSUCHWINDOW x", 2, "the control identifier wants a whole number, not 'x'"},
         {"click PC W 1 --timeout soon", 2, "--timeout wants a number of seconds (such as 10 or 0.5), not 'soon'"},
-        {"key PC Tab NoSuchKey", 1, "\"NoSuchKey\" is not a key; keys are Enter, Return, Escape"},
+        {"key PC Tab NoSuchKey", 2, "\"NoSuchKey\" is not a key; keys are Enter, Return, Escape"},
+        {"key PC Foo", 2, "\"Foo\" is not a key"},
+        {"tray PC GLENTA 1 triple-click", 2, "'triple-click' is not click, double-click or right-click"},
         {"shot PC /nonexistdir/x.png", 1, "/nonexistdir/x.png: cannot be created: No such file or directory"},
         {"wait PC --timeout 1x", 2, "--timeout wants a number of seconds"},
     };
@@ -242,6 +250,16 @@ TEST_F(PcTool, FailuresAreNamedInWords) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     }
+}
+
+TEST_F(PcTool, HelpTellsOfEveryCommandAndOfItself) {
+    Run help = pc("help help");
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_EQ(help.out.rfind("usage: tvpc help [COMMAND]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("tvpc COMMAND --help"), std::string::npos) << help.out;
+    Run unknown = pc("help nosuch");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.errors.find("unknown command 'nosuch'"), std::string::npos) << unknown.errors;
 }
 
 // The PC's event log and registry are read only as its own files: a link to a file outside is
@@ -452,10 +470,13 @@ TEST_F(PcTool, RemotePressesKeysOnTheVirtualCardInOrder) {
     ASSERT_EQ(pc("init PC").exitCode, 0);
     Run r = pc("remote PC TV 1 --hold 60 --code 0x43");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
+    // The mouse keys by the names of the function keys they are outside mouse mode.
+    Run other = pc("remote PC f20 F22 lclick");
+    ASSERT_EQ(other.exitCode, 0) << other.errors;
     platform::Pc::attach(dir_ / "PC");
     std::unique_ptr<platform::port::PortInput> card = platform::port::openPortInput(platform::Pc::current());
     // Each press for 60 / 20 reads; the remote is let go (idle) between presses.
-    const int expected[] = {95, 95, 95, 0, 94, 94, 94, 0, 0x43, 0x43, 0x43, 0, 0};
+    const int expected[] = {95, 95, 95, 0, 94, 94, 94, 0, 0x43, 0x43, 0x43, 0, 79, 0, 77, 0, 79, 0, 0};
     for (int code : expected) EXPECT_EQ(card->read(0x240), code);
     platform::Pc::detach();
 

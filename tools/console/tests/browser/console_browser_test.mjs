@@ -3,7 +3,7 @@
 // pixel; keys and Korean text typed on the page reach its edit control; a click on the OK button
 // of the screen image moves setup on to the copy dialog, and the input panel shows the click as
 // the PC recorded it. In a second PC with the remote-control agent, the remote's keys pressed on
-// the page start the player and reach it, and a double-click on the agent's notification icon on
+// the page start the player and reach it, one click one press, the screen scaled to a large page, and a double-click on the agent's notification icon on
 // the screen image shows its window. A request without the token is refused. Every wait has a
 // time limit.
 // Arguments: tvpc, the build folder, the source folder, the picture of the page to write.
@@ -95,7 +95,7 @@ async function showsTheShot(page, folder) {
 }
 
 // Starts the console of the PC in FOLDER and opens its page, ready once it shows the screen.
-async function openConsole(folder) {
+async function openConsole(folder, viewport = { width: 1240, height: 700 }) {
   const server = spawn(tvpc, ["console", folder], { stdio: ["ignore", "pipe", "inherit"] });
   started.push(server.pid);
   const url = await new Promise((resolve, reject) => {
@@ -106,18 +106,20 @@ async function openConsole(folder) {
     const executable = ["/usr/lib/chromium/chromium", "/usr/bin/chromium"].find(existsSync);
     browser = await chromium.launch({ executablePath: executable, args: ["--no-sandbox"], timeout: 30000 });
   }
-  const page = await browser.newPage({ viewport: { width: 1240, height: 700 } });
+  const page = await browser.newPage({ viewport });
   page.setDefaultTimeout(20000);
   await page.goto(url);
   await page.waitForFunction(() => Number(document.getElementById("screen").dataset.updates) >= 1);
   return { url, page };
 }
 
-// Presses the remote's key NAME on the page with the mouse and lets it go.
-async function pressRemote(page, name) {
+// Presses the remote's key NAME on the page with the mouse and lets it go, the button down for
+// HELD milliseconds (a person's click takes about a tenth of a second).
+async function pressRemote(page, name, held = 0) {
   const box = await page.locator(`#remote button[data-key="${name}"]`).boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
+  if (held) await new Promise((done) => setTimeout(done, held));
   await page.mouse.up();
 }
 
@@ -163,12 +165,27 @@ async function main() {
   copyFileSync(join(build, "agent/rcagent"), join(agentPc, "c/WINDOWS/RCAGENT.EXE"));
   started.push(Number(run(tvpc, ["run", agentPc, "C:\\WINDOWS\\RCAGENT.EXE"]).trim()));
   run(tvpc, ["text", agentPc, "GLENTA", "--timeout", "30"]);
-  const remote = (await openConsole(agentPc)).page;
+  // On a large page the screen is shown at twice its size, whole pixels; the pointer on it maps
+  // back through the scale (the double-click on the icon below lands on the icon).
+  const remote = (await openConsole(agentPc, { width: 1960, height: 1200 })).page;
+  const shown = await remote.evaluate(() => {
+    const screen = document.getElementById("screen");
+    const box = screen.getBoundingClientRect();
+    return { scale: screen.dataset.scale, wide: box.width / screen.width, high: box.height / screen.height };
+  });
+  if (shown.scale !== "2" || shown.wide !== 2 || shown.high !== 2) fail("the screen is not shown at twice its size: " + JSON.stringify(shown));
   await pressRemote(remote, "tv");
   run(tvpc, ["text", agentPc, "ATI VIDEO PLAYER", "--timeout", "30"]);
-  await pressRemote(remote, "3");
-  await until(remote, "the player to list the remote's 3",
-    () => run(tvpc, ["text", agentPc, "ATI VIDEO PLAYER"]).includes("digit 3"));
+  // A click of a person's length is one press: the player lists the digit once. The 4 pressed
+  // after it comes after every read of the 3, so once the 4 is there no 3 is still to come.
+  await pressRemote(remote, "3", 120);
+  await pressRemote(remote, "4");
+  const listed = await until(remote, "the player to list the remote's 3 and 4", () => {
+    const text = run(tvpc, ["text", agentPc, "ATI VIDEO PLAYER"]);
+    return text.includes("digit 4") && text;
+  });
+  const threes = listed.split("\n").filter((l) => l.includes("digit 3")).length;
+  if (threes !== 1) fail("one click of the remote's 3 reached the player " + threes + " times:\n" + listed);
 
   // A double-click on the agent's icon on the screen image reaches it as the shell's callback:
   // the agent shows its window.
