@@ -9,6 +9,7 @@
 #include "setup_script.h"
 
 #include "lz/compress.h"
+#include "program_images.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,17 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace lz = platform::lz;
 
-// The built programs that every disk carries, under their names on the disk.
+// The programs that every disk carries, under their names on the disk.
 struct Program {
     const char* diskName;
-    const char* image;  // empty when the program is not part of this build
+    const char* image;  // its name among the programs that come with kit
     bool compressed;
 };
 
 const Program kPrograms[] = {
-    {"INSTALL.EXE", KIT_INSTALL_IMAGE, false},
-    {"_SETUP.EX_", KIT_SETUP_IMAGE, true},
-    {"_UNSETUP.EX_", KIT_UNSETUP_IMAGE, true},
+    {"INSTALL.EXE", "Install", false},
+    {"_SETUP.EX_", "_SETUP", true},
+    {"_UNSETUP.EX_", "_UNSETUP", true},
 };
 
 // One file of the disk: where it comes from, and its bytes as they go onto the disk.
@@ -99,8 +100,6 @@ void buildDisk(const fs::path& scriptFile, const fs::path& outdir, bool withProg
                                          file.diskName + "' is the name of a file the disk carries itself");
     if (fs::exists(outdir) && !replaceable(outdir))
         throw std::runtime_error("'" + outdir.string() + "' exists and is not a distribution disk: it is not replaced");
-    for (const Program& program : kPrograms)
-        if (withPrograms && !*program.image) std::printf("  (%s is not part of this build: not on the disk)\n", program.diskName);
 
     fs::path parent = fs::absolute(outdir).parent_path();
     fs::create_directories(parent);
@@ -110,7 +109,7 @@ void buildDisk(const fs::path& scriptFile, const fs::path& outdir, bool withProg
     try {
         std::vector<Placed> placed;
         for (const Program& program : kPrograms)
-            if (withPrograms && *program.image) placed.push_back({program.diskName, program.image, program.compressed, {}});
+            if (withPrograms) placed.push_back({program.diskName, tools::programImage(program.image), program.compressed, {}});
         placed.push_back({"_SETUP.IN_", scriptFile, true, {}});
         for (const kit::DiskFile& file : files) placed.push_back({file.diskName, file.source, file.compressed, {}});
         for (Placed& file : placed) file.content = contentOf(file.source, file.compressed);

@@ -36,11 +36,11 @@ const Command kCommands[] = {
      {{"--check", nullptr, "only check SCRIPT; no OUTDIR"},
       {"--without-programs", nullptr, "leave the programs off the disk, to stage setup by hand"}},
      {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs"},
-      {"OUTDIR", "the folder that becomes the disk"}},
+      {"OUTDIR", "the folder that becomes the disk", tools::folderNames}},
      "kit disk samples/kit/_SETUP.INI out/disk"},
 };
 
-const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms};
+const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms, "tvpc(1), tvkit-script(5)"};
 
 }  // namespace
 
