@@ -53,7 +53,7 @@ done
 
 # The installation, as a user answers its dialogs; each group opens its README in Notepad.
 close_notepads() {
-    for handle in $(tvpc windows "$pc" --json | sed -n 's/^{"handle":"\([^"]*\)","class":"NOTEPAD".*/\1/p'); do
+    for handle in $(tvpc windows "$pc" --json | sed -n 's/^{"handle":"\([^"]*\)",.*"template":"NOTEPAD".*/\1/p'); do
         timeout 30 tvpc close "$pc" "$handle" --timeout 0 2>/dev/null || true
     done
 }

@@ -28,6 +28,14 @@ protected:
         std::string out;
         std::string errors;
     };
+    // An empty group and one with a Korean name (code page 949) and two items.
+    static void makeTwoGroups() {
+        progman::CommandInterpreter progman;
+        ASSERT_TRUE(progman.execute("[CreateGroup(Empty)][CreateGroup(TV \xC7\xD1)]"
+                                    "[AddItem(\"C:\\TV\\PLAYER.EXE\" MPEG,Player,C:\\TV\\PLAYER.ICO,1,,,C:\\TV)]"
+                                    "[AddItem(C:\\TV\\README.TXT,Readme)]")
+                        .acknowledged);
+    }
     Run groups() { return pc("groups '" + pc_.root().string() + "'"); }
     Run start(const std::string& group, const std::string& item) {
         return pc("start '" + pc_.root().string() + "' '" + group + "' '" + item + "'");
@@ -43,11 +51,7 @@ protected:
 };
 
 TEST_F(PcCommands, ListsEveryGroupWithItsItemsInUtf8) {
-    progman::CommandInterpreter progman;
-    ASSERT_TRUE(progman.execute("[CreateGroup(Empty)][CreateGroup(TV \xC7\xD1)]"
-                                "[AddItem(\"C:\\TV\\PLAYER.EXE\" MPEG,Player,C:\\TV\\PLAYER.ICO,1,,,C:\\TV)]"
-                                "[AddItem(C:\\TV\\README.TXT,Readme)]")
-                    .acknowledged);
+    makeTwoGroups();
     Run run = groups();
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.out,
@@ -62,6 +66,19 @@ TEST_F(PcCommands, ListsEveryGroupWithItsItemsInUtf8) {
               "    command line:      C:\\TV\\README.TXT\n"
               "    icon file:         (the program's), icon 0\n"
               "    working directory: (none)\n");
+}
+
+TEST_F(PcCommands, ListsGroupsAsJsonOneObjectALine) {
+    makeTwoGroups();
+    Run run = pc("groups '" + pc_.root().string() + "' --json");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.out,
+              "{\"name\":\"Empty\",\"file\":\"C:\\\\WINDOWS\\\\EMPTY.GRP\",\"items\":[]}\n"
+              "{\"name\":\"TV \xED\x95\x9C\",\"file\":\"C:\\\\WINDOWS\\\\TV.GRP\",\"items\":["
+              "{\"name\":\"Player\",\"commandLine\":\"\\\"C:\\\\TV\\\\PLAYER.EXE\\\" MPEG\",\"iconFile\":"
+              "\"C:\\\\TV\\\\PLAYER.ICO\",\"iconIndex\":1,\"workingDirectory\":\"C:\\\\TV\"},"
+              "{\"name\":\"Readme\",\"commandLine\":\"C:\\\\TV\\\\README.TXT\",\"iconFile\":null,\"iconIndex\":0,"
+              "\"workingDirectory\":\"\"}]}\n");
 }
 
 TEST_F(PcCommands, NamesAGroupFileThatCannotBeReadAndFails) {
