@@ -77,8 +77,9 @@ for size in $(offered tvpc init pc --screen ''); do
 done
 
 pc=$work/pc
-tvpc init "$pc" >/dev/null
+tvpc init "$pc" --agent >/dev/null
 tvpc run "$pc" 'NOTEPAD.EXE' >/dev/null
+tvpc run "$pc" 'C:\WINDOWS\RCAGENT.EXE' >/dev/null
 timeout 30 tvpc text "$pc" NOTEPAD --timeout 20 >/dev/null || fail "Notepad did not open"
 expect "NOTEPAD " tvpc click "$pc" NOT
 expect 'Untitled\ -\ Notepad ' tvpc close "$pc" Unt
@@ -86,6 +87,13 @@ expect 'Untitled\ -\ Notepad ' tvpc close "$pc" --shown Unt
 expect 'Untitled\ -\ Notepad ' tvpc close "$pc" --timeout 5 Unt
 handle=$(tvpc windows "$pc" | awk '$3 == "NOTEPAD" { print $1 }')
 expect "$handle " tvpc text "$pc" "$handle"
+# Controls, menu items and notification icons of the running programs.
+expect "15 " tvpc click "$pc" NOTEPAD 1
+expect "250 " tvpc menu "$pc" GLENTA 25
+[ "$(offered tvpc menu "$pc" GLENTA Port | wc -l)" = 16 ] || fail "the Port menu's 16 items are not offered: $(offered tvpc menu "$pc" GLENTA Port)"
+expect "GLENTA " tvpc tray "$pc" GL
+expect "1 " tvpc tray "$pc" GLENTA ''
+timeout 30 tvpc close "$pc" GLENTA >/dev/null || fail "the agent did not close"
 # A PC that is not there offers nothing.
 expect "" tvpc close "$work/nothing" N
 echo ok

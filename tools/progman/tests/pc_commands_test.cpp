@@ -81,6 +81,28 @@ TEST_F(PcCommands, ListsGroupsAsJsonOneObjectALine) {
               "\"workingDirectory\":\"\"}]}\n");
 }
 
+// The shell is offered the groups, and the items of the group named, in UTF-8 as tvpc groups shows them.
+TEST_F(PcCommands, CompletionOffersGroupsAndTheirItems) {
+    makeTwoGroups();
+    const std::string dir = "'" + pc_.root().string() + "'";
+    struct Case {
+        std::string words;
+        const char* offered;
+    } cases[] = {
+        {"2 start " + dir + " ''", "words\nEmpty\nTV \xED\x95\x9C\n"},
+        {"2 start " + dir + " T", "words\nTV \xED\x95\x9C\n"},
+        {"3 start " + dir + " 'TV \xED\x95\x9C' ''", "words\nPlayer\nReadme\n"},
+        {"3 start " + dir + " Empty ''", "words\n"},
+        {"3 start " + dir + " NoSuch ''", "words\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        Run run = pc("--complete " + c.words);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.out, c.offered);
+    }
+}
+
 TEST_F(PcCommands, NamesAGroupFileThatCannotBeReadAndFails) {
     progman::CommandInterpreter progman;
     ASSERT_TRUE(progman.execute("[CreateGroup(Kept)]").acknowledged);
