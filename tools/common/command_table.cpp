@@ -11,12 +11,6 @@ bool isHelp(const char* word) {
     return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0 || std::strcmp(word, "help") == 0;
 }
 
-const Command* commandNamed(const Tool& tool, const char* name) {
-    for (const Command& c : tool.commands)
-        if (std::strcmp(name, c.name) == 0) return &c;
-    return nullptr;
-}
-
 int print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? kDone : kFailed;

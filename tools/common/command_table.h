@@ -123,6 +123,13 @@ const Term& termOf(const Tool& tool, const Command& command, const std::string& 
 // line. WORDS are the command line's words after the tool's name.
 std::string completion(const Tool& tool, const Args& words, std::size_t index);
 
+// The command of TOOL, or the option of COMMAND, of that name; nullptr when there is none.
+const Command* commandNamed(const Tool& tool, std::string_view name);
+const Option* optionNamed(const Command& command, std::string_view name);
+
+// "-x" and "--x" are options; "-" alone and "-1" are arguments.
+bool looksLikeOption(const std::string& word);
+
 // Splits ARGS by COMMAND's options and checks them and the argument count against its row.
 // Throws UsageError naming what is wrong.
 Invocation parseInvocation(const Command& command, const Args& args);

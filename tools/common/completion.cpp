@@ -8,25 +8,13 @@
 namespace tools {
 namespace {
 
-const Command* commandNamed(const Tool& tool, const std::string& name) {
-    for (const Command& c : tool.commands)
-        if (name == c.name) return &c;
-    return nullptr;
-}
-
-const Option* optionNamed(const Command& command, const std::string& name) {
-    for (const Option& o : command.options)
-        if (name == o.name) return &o;
-    return nullptr;
-}
-
 // The candidates for the word at INDEX of the command's words (its name first).
 Candidates commandCandidates(const Tool& tool, const Command& command, const Args& words, std::size_t index) {
     Args positional;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < index; ++i) {
         const std::string& word = words[i];
-        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+        if (optionsEnded || !looksLikeOption(word)) {
             positional.push_back(word);
         } else if (word == "--") {
             optionsEnded = true;

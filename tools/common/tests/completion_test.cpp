@@ -51,6 +51,8 @@ TEST(Completion, OffersWhatFitsThePlace) {
         {{"init", "pc", "--screen", "8"}, 3, "words\n800x600\n"},
         {{"close", "pc", "--timeout", ""}, 3, "words\n"},
         {{"close", "--", "-x"}, 2, "folders\n"},
+        // As the command reads them: a negative number is an argument, not an option.
+        {{"close", "-1", "N"}, 2, "words\nNOTEPAD\nNotepad - -1\n"},
         // Terms with no completer of their own are files; the last repeats.
         {{"copy", "a", "b", ""}, 3, "files\n"},
         // Only the words up to the place count.
