@@ -20,6 +20,21 @@ if(KIT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The programs that come with the tools lie in libexec/tvkit: under the prefix once installed, and
+# in the build tree as links to where each is built. The tools find them there from their own file.
+set(KIT_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tvkit)
+
+# kit_program(TARGET): a program that comes with the tools, installed as PREFIX/libexec/tvkit/TARGET
+# and linked from the build tree's libexec/tvkit/TARGET.
+function(kit_program target)
+  install(TARGETS ${target} DESTINATION ${KIT_PROGRAM_DIR})
+  get_target_property(folder ${target} BINARY_DIR)
+  set(programs ${PROJECT_BINARY_DIR}/${KIT_PROGRAM_DIR})
+  file(RELATIVE_PATH original ${programs} ${folder}/${target})
+  file(MAKE_DIRECTORY ${programs})
+  file(CREATE_LINK ${original} ${programs}/${target} SYMBOLIC)
+endfunction()
+
 # Adds the folder itself when it has a CMakeLists.txt, else every child folder that has one.
 # Folders are picked up as they appear, so a new module needs no edit of its parent.
 function(kit_add_subdirectories dir)

@@ -325,10 +325,7 @@ std::vector<MenuEntry> menu(const Window& window) {
     return entries;
 }
 
-namespace {
-
-// A menu text as the user reads it: without its '&' marks and its accelerator.
-std::string shownText(const std::string& text) {
+std::string menuShownText(const std::string& text) {
     std::string shown;
     for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
         if (text[i] == '&' && i + 1 < text.size()) ++i;
@@ -336,6 +333,8 @@ std::string shownText(const std::string& text) {
     }
     return shown;
 }
+
+namespace {
 
 std::optional<UINT> numberOf(const std::string& text) {
     std::size_t used = 0;
@@ -362,15 +361,15 @@ void chooseMenuItem(const Window& window, const std::string& item) {
         if (e.depth == 0) {
             ++barIndex;
             stops = -1;
-            popupText = shownText(e.text);
+            popupText = menuShownText(e.text);
         } else if (!(e.flags & MF_SEPARATOR)) {
             ++stops;
         }
         bool isCommand = !(e.flags & (MF_POPUP | MF_SEPARATOR));
         bool matches = id ? e.id == *id
-                          : e.depth == 0 ? slash == std::string::npos && shownText(e.text) == item
+                          : e.depth == 0 ? slash == std::string::npos && menuShownText(e.text) == item
                                          : slash != std::string::npos && popupText == item.substr(0, slash) &&
-                                               shownText(e.text) == item.substr(slash + 1);
+                                               menuShownText(e.text) == item.substr(slash + 1);
         if (isCommand && matches && e.depth <= 1) {
             found = &e;
             break;

@@ -90,6 +90,9 @@ struct MenuEntry {
     std::string text;
 };
 std::vector<MenuEntry> menu(const Window& window);
+// A menu text as the user reads it, and as chooseMenuItem takes it: without its '&' marks and its
+// accelerator.
+std::string menuShownText(const std::string& text);
 // Chooses an item of WINDOW's menu bar with the keyboard, as a user would: ITEM is its
 // identifier or its path "Popup/Item", the texts without their '&' marks.
 void chooseMenuItem(const Window& window, const std::string& item);

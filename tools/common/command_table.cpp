@@ -11,12 +11,6 @@ bool isHelp(const char* word) {
     return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0 || std::strcmp(word, "help") == 0;
 }
 
-const Command* commandNamed(const Tool& tool, const char* name) {
-    for (const Command& c : tool.commands)
-        if (std::strcmp(name, c.name) == 0) return &c;
-    return nullptr;
-}
-
 int print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? kDone : kFailed;
@@ -60,6 +54,16 @@ int runTool(const Tool& tool, int argc, char** argv) {
         return unknownCommand(tool, argv[2]);
     }
     if (std::strcmp(argv[1], "--version") == 0) return print(std::string(tool.name) + " " KIT_VERSION "\n");
+    if (std::strcmp(argv[1], "--man") == 0) return print(toolManPage(tool));
+    if (std::strcmp(argv[1], "--complete") == 0) {
+        try {
+            if (argc < 4) throw UsageError("--complete wants INDEX and the words of the command line");
+            return print(completion(tool, Args(argv + 3, argv + argc), static_cast<std::size_t>(wholeNumber(argv[2], "INDEX"))));
+        } catch (const UsageError& e) {
+            std::fprintf(stderr, "%s --complete: %s\nusage: %s --complete INDEX WORD...\n", tool.name, e.what(), tool.name);
+            return kUsage;
+        }
+    }
     const Command* c = commandNamed(tool, argv[1]);
     if (!c) return unknownCommand(tool, argv[1]);
     Args args(argv + 2, argv + argc);

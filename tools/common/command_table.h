@@ -30,16 +30,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a shell may offer to complete an argument or an option's value: these words, or the names
+// of this computer's files or folders.
+struct Candidates {
+    enum Kind { listed, files, folders };
+    Kind kind = listed;
+    std::vector<std::string> words = {};
+};
+
+// The candidates for an argument, given the command's arguments before it, in order. What it
+// cannot tell (no such PC, no desktop running) it leaves out.
+using Completer = Candidates (*)(const Args& before);
+Candidates fileNames(const Args& before);
+Candidates folderNames(const Args& before);
+Candidates nothing(const Args& before);
+
 // The meaning of an argument word of a synopsis (DIR, WINDOW, ...).
 struct Term {
     const char* name;
     const char* meaning;
+    Completer complete = fileNames;
 };
 
 struct Option {
     const char* name;     // "--timeout"
     const char* value;    // the value's word in the usage ("S"), or nullptr for a flag
     const char* meaning;
+    Completer complete = nothing;  // its values
 };
 
 // A command's arguments as given: the positional ones in order, and the options by name.
@@ -91,6 +108,7 @@ struct Tool {
     const char* description;
     std::span<const Command> commands;
     std::span<const Term> terms;  // argument words shared by the tool's commands
+    const char* seeAlso = "";     // the manual pages its own names: "kit(1), tvkit-script(5)"
     std::span<const Topic> topics = {};
 };
 
@@ -103,6 +121,23 @@ int runTool(const Tool& tool, int argc, char** argv);
 std::string toolHelp(const Tool& tool);
 std::string commandHelp(const Tool& tool, const Command& command);
 std::string usageLine(const Tool& tool, const Command& command);
+// The tool's manual page in troff, made of the same texts as its help.
+std::string toolManPage(const Tool& tool);
+
+// The meaning of the argument word WORD of COMMAND: its own, else the tool's.
+const Term& termOf(const Tool& tool, const Command& command, const std::string& word);
+
+// What `TOOL --complete INDEX WORD...` prints for a shell: the kind of candidates ("words",
+// "files" or "folders") on the first line, then the words that begin as WORDS[INDEX] does, one a
+// line. WORDS are the command line's words after the tool's name.
+std::string completion(const Tool& tool, const Args& words, std::size_t index);
+
+// The command of TOOL, or the option of COMMAND, of that name; nullptr when there is none.
+const Command* commandNamed(const Tool& tool, std::string_view name);
+const Option* optionNamed(const Command& command, std::string_view name);
+
+// "-x" and "--x" are options; "-" alone and "-1" are arguments.
+bool looksLikeOption(const std::string& word);
 
 // Splits ARGS by COMMAND's options and checks them and the argument count against its row.
 // Throws UsageError naming what is wrong.

@@ -36,14 +36,6 @@ std::string folded(std::string_view text, std::size_t indent, std::size_t first)
     return out;
 }
 
-const char* meaningOf(const Tool& tool, const Command& command, const std::string& word) {
-    for (const Term& t : command.terms)
-        if (word == t.name) return t.meaning;
-    for (const Term& t : tool.terms)
-        if (word == t.name) return t.meaning;
-    throw std::logic_error(std::string("the help of ") + tool.name + " " + command.name + " has no meaning for " + word);
-}
-
 // Lines "  NAME   meaning" with the meanings lined up.
 std::string table(const std::vector<std::pair<std::string, std::string>>& rows) {
     std::size_t width = 0;
@@ -58,6 +50,14 @@ std::string table(const std::vector<std::pair<std::string, std::string>>& rows) 
 
 }  // namespace
 
+const Term& termOf(const Tool& tool, const Command& command, const std::string& word) {
+    for (const Term& t : command.terms)
+        if (word == t.name) return t;
+    for (const Term& t : tool.terms)
+        if (word == t.name) return t;
+    throw std::logic_error(std::string("the help of ") + tool.name + " " + command.name + " has no meaning for " + word);
+}
+
 std::string usageLine(const Tool& tool, const Command& command) {
     std::string line = std::string(tool.name) + " " + command.name;
     if (*command.synopsis) line += std::string(" ") + command.synopsis;
@@ -70,7 +70,10 @@ std::string toolHelp(const Tool& tool) {
     out += std::string("usage: ") + tool.name + " COMMAND [ARGUMENTS] [OPTIONS]\n";
     out += std::string("       ") + tool.name + " help [COMMAND]   this text, or what one command does\n";
     out += std::string("       ") + tool.name + " COMMAND --help   the same as help COMMAND\n";
-    out += std::string("       ") + tool.name + " --version\n\ncommands:\n";
+    out += std::string("       ") + tool.name + " --version\n";
+    out += std::string("       ") + tool.name + " --man            the manual page, in troff (man -l -)\n";
+    out += std::string("       ") + tool.name + " --complete INDEX WORD...   what a shell may offer for WORD number INDEX\n";
+    out += "\ncommands:\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Command& c : tool.commands) rows.emplace_back(c.name, c.summary);
     out += table(rows);
@@ -88,7 +91,7 @@ std::string commandHelp(const Tool& tool, const Command& command) {
     out += folded(command.description, 0, 0) + "\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const SynopsisWord& word : synopsisWords(command.synopsis))
-        rows.emplace_back(word.name, meaningOf(tool, command, word.name));
+        rows.emplace_back(word.name, termOf(tool, command, word.name).meaning);
     if (!rows.empty()) out += "\narguments:\n" + table(rows);
     rows.clear();
     for (const Option& o : command.options) rows.emplace_back(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.meaning);

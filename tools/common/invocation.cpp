@@ -26,22 +26,27 @@ ArgumentCount countOf(std::string_view synopsis) {
     return count;
 }
 
+std::string plural(std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+const Command* commandNamed(const Tool& tool, std::string_view name) {
+    for (const Command& c : tool.commands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 const Option* optionNamed(const Command& command, std::string_view name) {
     for (const Option& o : command.options)
         if (name == o.name) return &o;
     return nullptr;
 }
 
-// "-x" and "--x" are options; "-" alone and "-1" are arguments.
 bool looksLikeOption(const std::string& word) {
     return word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1])) && word[1] != '.';
 }
-
-std::string plural(std::size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
-}  // namespace
 
 Invocation parseInvocation(const Command& command, const Args& args) {
     Args positional;

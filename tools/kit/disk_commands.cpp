@@ -13,6 +13,7 @@
 
 #include "kernel/temporaries.h"
 #include "lz/compress.h"
+#include "program_images.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -36,17 +37,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace lz = platform::lz;
 
-// The built programs that every disk carries, under their names on the disk.
+// The programs that every disk carries, under their names on the disk.
 struct Program {
     const char* diskName;
-    const char* image;  // empty when the program is not part of this build
+    const char* image;  // its name among the programs that come with kit
     bool compressed;
 };
 
 const Program kPrograms[] = {
-    {"INSTALL.EXE", KIT_INSTALL_IMAGE, false},
-    {"_SETUP.EX_", KIT_SETUP_IMAGE, true},
-    {"_UNSETUP.EX_", KIT_UNSETUP_IMAGE, true},
+    {"INSTALL.EXE", "Install", false},
+    {"_SETUP.EX_", "_SETUP", true},
+    {"_UNSETUP.EX_", "_UNSETUP", true},
 };
 
 // One file of the disk: where it comes from, and its bytes as they go onto the disk.
@@ -124,8 +125,6 @@ void buildDisk(const kit::SetupScript& script, const fs::path& outdir, bool with
                 throw std::runtime_error(script.name() + ": [" + file.section + "] " + file.key + ": '" +
                                          file.diskName + "' is the name of a file the disk carries itself");
     kit::refuseUnlessReplaceable(outdir, script.folder());
-    for (const Program& program : kPrograms)
-        if (withPrograms && !*program.image) std::printf("  (%s is not part of this build: not on the disk)\n", program.diskName);
 
     const fs::path whole = fs::absolute(outdir);
     fs::create_directories(whole.parent_path());
@@ -142,10 +141,11 @@ void buildDisk(const kit::SetupScript& script, const fs::path& outdir, bool with
     try {
         std::vector<Placed> placed;
         for (const Program& program : kPrograms)
-            if (withPrograms && *program.image)
-                placed.push_back({program.diskName, program.image, fs::path(program.image).filename().string(),
-                                  [image = fs::path(program.image)] { return kit::readHostFile(image); },
-                                  program.compressed});
+            if (withPrograms) {
+                const fs::path image = tools::programImage(program.image);
+                placed.push_back({program.diskName, image.string(), image.filename().string(),
+                                  [image] { return kit::readHostFile(image); }, program.compressed});
+            }
         // The script goes onto the disk as it was checked.
         placed.push_back({"_SETUP.IN_", script.name(), "_SETUP.INI", [&script] { return script.bytes(); }, true});
         for (const kit::DiskFile& file : files)

@@ -43,7 +43,7 @@ const Command kCommands[] = {
       {"--from", "DIR", "the kit's folder, where the files come from (default: SCRIPT's folder; the current folder for -)"},
       {"--without-programs", nullptr, "leave the programs off the disk, to stage setup by hand"}},
      {{"SCRIPT", "the setup script _SETUP.INI, in the folder of the files it installs; - reads it from standard input"},
-      {"OUTDIR", "the folder that becomes the disk"}},
+      {"OUTDIR", "the folder that becomes the disk", tools::folderNames}},
      "kit disk samples/kit/_SETUP.INI out/disk"},
 };
 
@@ -52,7 +52,7 @@ const tools::Topic kTopics[] = {
      kScriptReference},
 };
 
-const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms, kTopics};
+const tools::Tool kTool = {"kit", "the distribution kit's build tool.", kCommands, kTerms, "tvpc(1), tvkit-script(5)", kTopics};
 
 }  // namespace
 

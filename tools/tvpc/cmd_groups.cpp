@@ -1,5 +1,6 @@
 // Names and paths are in the PC's code page and shown in UTF-8.
 #include "commands.h"
+#include "json_rows.h"
 #include "pc_folder.h"
 
 #include "kernel/pc.h"
@@ -31,6 +32,17 @@ public:
         }
     }
 
+    void json(const progman::ProgramGroup& group) const {
+        JsonRow items = JsonRow::array();
+        for (const progman::ProgramItem& item : group.items)
+            items.push_back({{"name", shown(item.name)},
+                             {"commandLine", shown(item.commandLine)},
+                             {"iconFile", item.iconPath.empty() ? JsonRow() : JsonRow(shown(item.iconPath))},
+                             {"iconIndex", item.iconIndex},
+                             {"workingDirectory", shown(item.workingDirectory)}});
+        printJsonRow({{"name", shown(group.name)}, {"file", shown(group.file)}, {"items", items}});
+    }
+
     std::string shown(const std::string& text) const { return platform::text::toUtf8(text, codePage_); }
 
 private:
@@ -44,8 +56,12 @@ int cmdGroups(const Invocation& in) {
     const Printer printer(platform::Pc::current().settings().codePage);
 
     progman::GroupListing listing = progman::GroupStore().list();
-    if (listing.groups.empty()) std::printf("no groups\n");
-    for (const progman::ProgramGroup& group : listing.groups) printer.group(group);
+    if (in.flag("--json")) {
+        for (const progman::ProgramGroup& group : listing.groups) printer.json(group);
+    } else {
+        if (listing.groups.empty()) std::printf("no groups\n");
+        for (const progman::ProgramGroup& group : listing.groups) printer.group(group);
+    }
     for (const std::string& problem : listing.problems)
         std::fprintf(stderr, "tvpc groups: %s\n", printer.shown(problem).c_str());
     return listing.problems.empty() ? 0 : 1;

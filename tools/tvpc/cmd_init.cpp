@@ -32,7 +32,9 @@ int cmdInit(const Invocation& in) {
     }
     platform::createPc(dir, options);
     installPcPrograms(dir);
-    std::printf("PC created in %s (%dx%d, code page %d%s)\n", dir.c_str(), options.screenWidth,
-                options.screenHeight, options.codePage, options.korean ? ", Korean" : "");
+    if (in.flag("--agent")) installAgent(dir);
+    std::printf("PC created in %s (%dx%d, code page %d%s%s)\n", dir.c_str(), options.screenWidth,
+                options.screenHeight, options.codePage, options.korean ? ", Korean" : "",
+                in.flag("--agent") ? ", with the remote-control agent in C:\\WINDOWS\\RCAGENT.EXE" : "");
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "json_rows.h"
 #include "pc_folder.h"
 
 #include "automation/automation.h"
@@ -31,6 +32,20 @@ void printTable(const std::vector<Row>& rows) {
 
 int cmdWindows(const Invocation& in) {
     attachPc(in.arg(0));
+    if (in.flag("--json")) {
+        for (const automation::Window& w : automation::windows()) {
+            const auto& r = w.record;
+            printJsonRow({{"handle", automation::handleText(r.handle)},
+                          {"class", r.className},
+                          {"template", w.templateName.empty() ? JsonRow() : JsonRow(w.templateName)},
+                          {"owner", r.owner ? JsonRow(automation::handleText(r.owner)) : JsonRow()},
+                          {"shown", static_cast<bool>(r.visible)},
+                          {"rectangle", jsonRectangle(r.left, r.top, r.right, r.bottom)},
+                          {"process", r.pid},
+                          {"title", automation::title(w)}});
+        }
+        return 0;
+    }
     std::vector<Row> rows = {{"HANDLE", "CLASS", "TEMPLATE", "OWNER", "SHOWN", "RECTANGLE", "PROCESS", "TITLE"}};
     for (const automation::Window& w : automation::windows()) {
         const auto& r = w.record;

@@ -1,6 +1,7 @@
 // tvpc: the virtual PC. One folder is one computer; these commands make, fill and watch it.
 #include "automation_args.h"
 #include "commands.h"
+#include "completers.h"
 
 namespace {
 
@@ -8,19 +9,20 @@ using tools::Command;
 using tools::Term;
 
 const Term kTerms[] = {
-    {"DIR", "the PC's folder, made by tvpc init"},
+    {"DIR", "the PC's folder, made by tvpc init", tools::folderNames},
     {"WINDOW", "a top-level window: its title, its class, the name of the dialog template it was made "
-               "from (all without regard to case) or its handle as tvpc windows shows it"},
-    {"ID", "a control's identifier within the window, as tvpc text shows it"},
+               "from (all without regard to case) or its handle as tvpc windows shows it", windowNames},
+    {"ID", "a control's identifier within the window, as tvpc text shows it", controlIds},
 };
 
 const Command kCommands[] = {
     {"init", cmdInit, "DIR", "make a new PC in a folder",
      "Makes the folder DIR into a fresh PC: drive C: with the Windows directory and its system files as a "
      "fresh Windows 95 has them, an empty drive A:, an empty registry, Program Manager and Notepad.",
-     {{"--screen", "WxH", "the screen size: 640x480 (default), 800x600 or 1024x768"},
+     {{"--screen", "WxH", "the screen size: 640x480 (default), 800x600 or 1024x768", screenSizes},
       {"--korean", nullptr, "a Korean Windows: WIN.INI [intl] sLanguage=kor"},
-      {"--codepage", "N", "the ANSI code page of the PC's text: 949 (default) or 1252"},
+      {"--codepage", "N", "the ANSI code page of the PC's text: 949 (default) or 1252", codePages},
+      {"--agent", nullptr, "also place the remote-control agent in C:\\WINDOWS\\RCAGENT.EXE"},
       {"--force", nullptr, "replace what DIR holds already (refused while programs of the PC run)"}},
      {},
      "tvpc init pc1 --screen 800x600"},
@@ -29,30 +31,33 @@ const Command kCommands[] = {
      "A folder holding a link or anything but files and folders, one holding the PC folder or one inside it "
      "is refused, and the old disk stays.",
      {},
-     {{"FOLDER", "a folder of this computer, such as one that kit disk made"}},
+     {{"FOLDER", "a folder of this computer, such as one that kit disk made", tools::folderNames}},
      "tvpc disk pc1 out/disk"},
     {"reg", cmdReg, "DIR [KEY]", "print the registry, or one key and below",
      "Prints the PC's registry in REGEDIT4 form, or only KEY with everything below it.",
      {},
      {{"KEY", "a registry key such as HKEY_LOCAL_MACHINE\\SOFTWARE or HKLM\\SOFTWARE (the roots also as HKCR, "
-               "HKCU, HKU, HKCC, HKDD), names without regard to case"}},
+               "HKCU, HKU, HKCC, HKDD), names without regard to case", registryRoots}},
      "tvpc reg pc1 'HKLM\\SOFTWARE'"},
     {"groups", cmdGroups, "DIR", "list the Program Manager groups and their items",
      "Lists every Program Manager group of the PC with its items: command line, icon and working directory.",
-     {},
+     {{"--json", nullptr, "one JSON object a line per group: name, file, and items, each with name, commandLine, "
+                          "iconFile (null for the program's own), iconIndex and workingDirectory"}},
      {},
      "tvpc groups pc1"},
     {"start", cmdStart, "DIR GROUP ITEM", "start a Program Manager item as a double-click on it does",
      "Starts the item ITEM of the Program Manager group GROUP as a double-click on it does: its file is "
      "opened through the shell with its parameters, in its working directory.",
      {},
-     {{"GROUP", "the group's name, as tvpc groups shows it"}, {"ITEM", "the item's name within the group"}},
+     {{"GROUP", "the group's name, as tvpc groups shows it", groupNames},
+      {"ITEM", "the item's name within the group", itemNames}},
      "tvpc start pc1 \"TV Card\" \"Read Me\""},
     {"run", cmdRun, "DIR CMDLINE...", "start a program of the PC as WinExec does",
      "Starts a program of the PC from a command line as WinExec does and prints its process id. It returns "
      "at once; what the program prints goes to the PC's event log.",
      {},
-     {{"CMDLINE", "the program's command line with the PC's paths; words after the first are joined with blanks"}},
+     {{"CMDLINE", "the program's command line with the PC's paths; words after the first are joined with blanks",
+       tools::nothing}},
      "tvpc run pc1 'A:\\INSTALL.EXE'"},
     {"wait", cmdWait, "DIR", "wait until no program of the PC runs",
      "Waits until no program of the PC runs any more.",
@@ -61,7 +66,9 @@ const Command kCommands[] = {
      "tvpc wait pc1 --timeout 60"},
     {"windows", cmdWindows, "DIR", "list the top-level windows",
      "Lists the top-level windows of the PC's desktop, topmost first.",
-     {},
+     {{"--json", nullptr, "one JSON object a line per window: handle, class, template (null unless made from a "
+                          "dialog template), owner (a handle or null), shown (true or false), rectangle (left, top, "
+                          "right, bottom), process and title"}},
      {},
      "tvpc windows pc1"},
     {"log", cmdLog, "DIR", "print the PC's event log",
@@ -85,12 +92,14 @@ const Command kCommands[] = {
      "Replaces the text of the edit control ID of the window as if it was typed: all of it selected, then "
      "the new text typed.",
      {kWindowTimeout, kWindowShown},
-     {{"TEXT", "the new text"}},
+     {{"TEXT", "the new text", tools::nothing}},
      "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
      "Prints the text of the control ID of the window; without ID, the window's title and then every "
      "control's identifier, class, text and rectangle on the screen (left,top-right,bottom).",
-     {kWindowTimeout, kWindowShown},
+     {kWindowTimeout, kWindowShown,
+      {"--json", nullptr, "one JSON object a line per control, or for the control ID: id, class, text and "
+                          "rectangle (left, top, right, bottom)"}},
      {},
      "tvpc text pc1 EXECPATH"},
     {"key", cmdKey, "DIR KEY...", "press keys in the window that has the keyboard",
@@ -101,7 +110,7 @@ const Command kCommands[] = {
      {},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
               "Left, Right, Up, Down, Alt, Windows, F1 to F24, each also with Shift+, Ctrl+ and Alt+ before it "
-              "(Shift+Tab, Alt+F4), as are letters and digits (Ctrl+C, Alt+F); or a single character"}},
+              "(Shift+Tab, Alt+F4), as are letters and digits (Ctrl+C, Alt+F); or a single character", keyNames}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
      "Closes the window as its system menu's Close does.",
@@ -112,9 +121,12 @@ const Command kCommands[] = {
      "Without ITEM, prints the window's menu bar: each pop-up and, indented beneath it, its items with "
      "their identifiers, [x] before a checked item. With ITEM, chooses that item as a user does with the "
      "keyboard: Alt, the arrows to it, Enter. A greyed item is refused.",
-     {kWindowTimeout, kWindowShown},
+     {kWindowTimeout, kWindowShown,
+      {"--json", nullptr, "the menu bar as one JSON object a line per entry: depth (0 on the bar), kind (popup, "
+                          "item or separator), id (null but for items), text (without & marks), path (what ITEM takes "
+                          "to choose it, or null), checked and greyed"}},
      {{"ITEM", "the item's identifier, or its pop-up and its text joined by a slash (\"Port 셋업/2A0\"), "
-               "each text without its & marks"}},
+               "each text without its & marks", menuItems}},
      "tvpc menu pc1 GLENTA 240"},
     {"console", cmdConsole, "DIR", "show the PC's screen live in a browser and drive it there",
      "Serves a web page with the PC's screen as it changes, its running programs and its event log, and "
@@ -137,10 +149,11 @@ const Command kCommands[] = {
      "their place on the screen. "
      "With OWNER, ID and ACTION, clicks the icon ID of that window with the mouse as a user does; the window "
      "gets the icon's callback message with the mouse messages as lParam.",
-     {},
-     {{"OWNER", "the icon's window, named as WINDOW is, or the icon's tip"},
-      {"ID", "the icon's identifier, as the listing shows it"},
-      {"ACTION", "click, double-click or right-click"}},
+     {{"--json", nullptr, "the listing as one JSON object a line per icon: owner, id, process, image, tip and "
+                          "rectangle (left, top, right, bottom)"}},
+     {{"OWNER", "the icon's window, named as WINDOW is, or the icon's tip", trayOwners},
+      {"ID", "the icon's identifier, as the listing shows it", trayIds},
+      {"ACTION", "click, double-click or right-click", trayActions}},
      "tvpc tray pc1 GLENTA 1 double-click"},
     {"remote", cmdRemote, "DIR [KEY...]", "press keys of the remote control on the receiver card",
      "Presses keys of the remote control on the PC's virtual receiver card, in the order given (the --code "
@@ -151,12 +164,12 @@ const Command kCommands[] = {
       {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"}},
      {{"KEY", "a key of the remote by its name in the README's table: 0 to 9, tv, vcd, close, windows, "
               "internet, mouse, switch, alt, enter, space, tab, down, right, up, left, rclick (or f22), lclick "
-              "(or f20), f16 to f19, f21, select, pad-down, pad-right, pad-up, pad-left"}},
+              "(or f20), f16 to f19, f21, select, pad-down, pad-right, pad-up, pad-left", remoteKeyNames}},
      "tvpc remote pc1 tv 1 --hold 100"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",
-                           kCommands, kTerms};
+                           kCommands, kTerms, "kit(1), tvkit-script(5)"};
 
 }  // namespace
 

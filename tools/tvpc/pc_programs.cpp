@@ -1,6 +1,6 @@
 #include "pc_programs.h"
 
-#include <unistd.h>
+#include "program_images.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,39 +10,29 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PcProgram {
-    const char* name;       // in C:\WINDOWS, where WinExec("Progman") and the shell find it
-    const char* installed;  // its file beside an installed tvpc, in ../libexec/tvkit
-    const char* built;      // its file in the build tree
+    const char* name;   // in C:\WINDOWS, where WinExec("Progman") and the shell find it
+    const char* image;  // its name among the programs that come with tvpc
 };
 
 const PcProgram kPrograms[] = {
-    {"PROGMAN.EXE", "progman", KIT_PROGMAN_IMAGE},
-    {"NOTEPAD.EXE", "notepad", KIT_NOTEPAD_IMAGE},
+    {"PROGMAN.EXE", "progman"},
+    {"NOTEPAD.EXE", "notepad"},
     // The vendor's player, which the remote-control agent starts as "ATIPLAY.exe TUNER".
-    {"ATIPLAY.EXE", "player", KIT_PLAYER_IMAGE},
+    {"ATIPLAY.EXE", "player"},
 };
 
-fs::path ownFolder() {
+void install(const fs::path& dir, const PcProgram& program) {
+    const fs::path image = tools::programImage(program.image);
+    const fs::path target = dir / "c" / "WINDOWS" / program.name;
     std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-}
-
-fs::path imageOf(const PcProgram& program) {
-    fs::path installed = ownFolder() / ".." / "libexec" / "tvkit" / program.installed;
-    std::error_code error;
-    if (fs::is_regular_file(installed, error)) return installed;
-    return program.built;
+    fs::copy_file(image, target, fs::copy_options::overwrite_existing, error);
+    if (error) throw std::runtime_error("cannot copy " + image.string() + " to " + target.string() + ": " + error.message());
 }
 
 }  // namespace
 
 void installPcPrograms(const fs::path& dir) {
-    for (const PcProgram& program : kPrograms) {
-        const fs::path image = imageOf(program);
-        const fs::path target = dir / "c" / "WINDOWS" / program.name;
-        std::error_code error;
-        fs::copy_file(image, target, fs::copy_options::overwrite_existing, error);
-        if (error) throw std::runtime_error("cannot copy " + image.string() + " to " + target.string() + ": " + error.message());
-    }
+    for (const PcProgram& program : kPrograms) install(dir, program);
 }
+
+void installAgent(const fs::path& dir) { install(dir, {"RCAGENT.EXE", "rcagent"}); }

@@ -1,5 +1,5 @@
 // The programs that come with a fresh PC's Windows directory: Program Manager, Notepad and the
-// vendor's player.
+// vendor's player; and the remote-control agent, placed there on request.
 #pragma once
 
 #include <filesystem>
@@ -7,3 +7,6 @@
 // Copies them into the Windows directory of the PC in DIR. Throws std::runtime_error naming the
 // program that cannot be found or copied.
 void installPcPrograms(const std::filesystem::path& dir);
+
+// Copies the remote-control agent into the PC in DIR as C:\WINDOWS\RCAGENT.EXE.
+void installAgent(const std::filesystem::path& dir);

@@ -102,6 +102,30 @@ TEST_P(ToolConventions, EveryCommandHasHelpAndRefusesWrongUsage) {
     }
 }
 
+// The manual page is made of the rows that the help prints: every command with its options, in
+// troff that groff sets without a warning.
+TEST_P(ToolConventions, ManualPageHasEveryCommandAndSetsCleanly) {
+    const std::string tool = GetParam().name;
+    ToolRun man = run({"--man"});
+    ASSERT_EQ(man.exitCode, 0) << man.errors;
+    EXPECT_TRUE(man.out.rfind(".TH \"" + std::string(tool == "kit" ? "KIT" : "TVPC") + "\" \"1\"", 0) == 0) << man.out;
+    for (const std::string& command : commandsOf(run({"help"}).out)) {
+        SCOPED_TRACE(tool + " " + command);
+        EXPECT_TRUE(contains(man.out, ".SS \"" + command + "\"\n\\fB" + tool + " " + command + "\\fR")) << man.out;
+        std::istringstream help(run({"help", command}).out);
+        std::string line;
+        while (std::getline(help, line))
+            if (line.rfind("  --", 0) == 0 && line.rfind("  --help", 0) != 0) {
+                std::string option;
+                for (char c : line.substr(2, line.find(' ', 2) - 2)) option += c == '-' ? std::string("\\-") : std::string(1, c);
+                EXPECT_TRUE(contains(man.out, ".TP\n\\fB" + option + "\\fR")) << option;
+            }
+    }
+    ToolRun set = runTool("/usr/bin/groff", {"-man", "-Tutf8", "-ww", "-z"}, fs::temp_directory_path(), man.out);
+    EXPECT_EQ(set.exitCode, 0);
+    EXPECT_EQ(set.errors, "");
+}
+
 TEST_P(ToolConventions, UnknownCommandsAreUsageErrors) {
     const std::string tool = GetParam().name;
     for (std::vector<std::string> arguments : {std::vector<std::string>{"frobnicate"}, {"help", "frobnicate"}, {"help", "a", "b"}}) {

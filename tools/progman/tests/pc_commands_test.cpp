@@ -28,6 +28,14 @@ protected:
         std::string out;
         std::string errors;
     };
+    // An empty group and one with a Korean name (code page 949) and two items.
+    static void makeTwoGroups() {
+        progman::CommandInterpreter progman;
+        ASSERT_TRUE(progman.execute("[CreateGroup(Empty)][CreateGroup(TV \xC7\xD1)]"
+                                    "[AddItem(\"C:\\TV\\PLAYER.EXE\" MPEG,Player,C:\\TV\\PLAYER.ICO,1,,,C:\\TV)]"
+                                    "[AddItem(C:\\TV\\README.TXT,Readme)]")
+                        .acknowledged);
+    }
     Run groups() { return pc("groups '" + pc_.root().string() + "'"); }
     Run start(const std::string& group, const std::string& item) {
         return pc("start '" + pc_.root().string() + "' '" + group + "' '" + item + "'");
@@ -43,11 +51,7 @@ protected:
 };
 
 TEST_F(PcCommands, ListsEveryGroupWithItsItemsInUtf8) {
-    progman::CommandInterpreter progman;
-    ASSERT_TRUE(progman.execute("[CreateGroup(Empty)][CreateGroup(TV \xC7\xD1)]"
-                                "[AddItem(\"C:\\TV\\PLAYER.EXE\" MPEG,Player,C:\\TV\\PLAYER.ICO,1,,,C:\\TV)]"
-                                "[AddItem(C:\\TV\\README.TXT,Readme)]")
-                    .acknowledged);
+    makeTwoGroups();
     Run run = groups();
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.out,
@@ -62,6 +66,41 @@ TEST_F(PcCommands, ListsEveryGroupWithItsItemsInUtf8) {
               "    command line:      C:\\TV\\README.TXT\n"
               "    icon file:         (the program's), icon 0\n"
               "    working directory: (none)\n");
+}
+
+TEST_F(PcCommands, ListsGroupsAsJsonOneObjectALine) {
+    makeTwoGroups();
+    Run run = pc("groups '" + pc_.root().string() + "' --json");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.out,
+              "{\"name\":\"Empty\",\"file\":\"C:\\\\WINDOWS\\\\EMPTY.GRP\",\"items\":[]}\n"
+              "{\"name\":\"TV \xED\x95\x9C\",\"file\":\"C:\\\\WINDOWS\\\\TV.GRP\",\"items\":["
+              "{\"name\":\"Player\",\"commandLine\":\"\\\"C:\\\\TV\\\\PLAYER.EXE\\\" MPEG\",\"iconFile\":"
+              "\"C:\\\\TV\\\\PLAYER.ICO\",\"iconIndex\":1,\"workingDirectory\":\"C:\\\\TV\"},"
+              "{\"name\":\"Readme\",\"commandLine\":\"C:\\\\TV\\\\README.TXT\",\"iconFile\":null,\"iconIndex\":0,"
+              "\"workingDirectory\":\"\"}]}\n");
+}
+
+// The shell is offered the groups, and the items of the group named, in UTF-8 as tvpc groups shows them.
+TEST_F(PcCommands, CompletionOffersGroupsAndTheirItems) {
+    makeTwoGroups();
+    const std::string dir = "'" + pc_.root().string() + "'";
+    struct Case {
+        std::string words;
+        const char* offered;
+    } cases[] = {
+        {"2 start " + dir + " ''", "words\nEmpty\nTV \xED\x95\x9C\n"},
+        {"2 start " + dir + " T", "words\nTV \xED\x95\x9C\n"},
+        {"3 start " + dir + " 'TV \xED\x95\x9C' ''", "words\nPlayer\nReadme\n"},
+        {"3 start " + dir + " Empty ''", "words\n"},
+        {"3 start " + dir + " NoSuch ''", "words\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        Run run = pc("--complete " + c.words);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.out, c.offered);
+    }
 }
 
 TEST_F(PcCommands, NamesAGroupFileThatCannotBeReadAndFails) {

@@ -4,6 +4,7 @@
 #include "port/port_input.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -464,6 +465,106 @@ TEST_F(PcTool, WindowsAreListedAndFoundByEveryName) {
 
     EXPECT_EQ(pc("close PC " + handle).exitCode, 0);
     EXPECT_EQ(pc("wait PC --timeout 20").exitCode, 0);
+}
+
+using Json = nlohmann::ordered_json;
+
+// The objects of each line of a --json listing, their members in order.
+std::vector<Json> jsonRows(const std::string& out) {
+    std::vector<Json> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(Json::parse(out.substr(start, end - start)));
+    EXPECT_EQ(start, out.size()) << "the last line is not ended: " << out;
+    return rows;
+}
+
+// Whether ROW has exactly these members, in this order.
+bool hasMembers(const Json& row, std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& [name, value] : row.items()) found.push_back(name);
+    return found == names;
+}
+
+TEST_F(PcTool, ListingsAsJsonOneObjectALine) {
+    ASSERT_EQ(pc("init PC --agent").exitCode, 0);
+    ASSERT_EQ(pc("run PC 'C:\\WINDOWS\\RCAGENT.EXE'").exitCode, 0);
+    ASSERT_EQ(pc("run PC NOTEPAD.EXE").exitCode, 0);
+    ASSERT_EQ(pc("text PC NOTEPAD --shown --timeout 20").exitCode, 0);
+
+    Run windows = pc("windows PC --json");
+    ASSERT_EQ(windows.exitCode, 0) << windows.errors;
+    std::string agent;
+    bool notepad = false;
+    for (const Json& w : jsonRows(windows.out)) {
+        const Json& r = w.at("rectangle");
+        EXPECT_TRUE(r.at("left").is_number() && r.at("top").is_number() && r.at("right").is_number() && r.at("bottom").is_number());
+        EXPECT_TRUE(w.at("process").is_number()) << w;
+        if (w.at("class") == "GLENTA") {
+            agent = w.at("handle");
+            EXPECT_EQ(w.at("shown"), false) << w;
+            EXPECT_TRUE(w.at("template").is_null()) << w;
+        }
+        if (w.at("template") == "NOTEPAD") {
+            notepad = true;
+            EXPECT_EQ(w.at("title"), "Untitled - Notepad");
+            EXPECT_EQ(w.at("shown"), true);
+            EXPECT_TRUE(w.at("owner").is_null()) << w;
+        }
+    }
+    EXPECT_TRUE(notepad) << windows.out;
+    ASSERT_EQ(agent.rfind("0x", 0), 0u) << windows.out;
+
+    Run tray = pc("tray PC --json");
+    ASSERT_EQ(tray.exitCode, 0) << tray.errors;
+    std::vector<Json> icons = jsonRows(tray.out);
+    ASSERT_EQ(icons.size(), 1u) << tray.out;
+    EXPECT_EQ(icons[0].at("owner"), agent);
+    EXPECT_TRUE(icons[0].at("id").is_number() && icons[0].at("tip").is_string() && icons[0].at("image").is_string());
+
+    // Each item's path is what tvpc menu takes to choose it.
+    Run menu = pc("menu PC GLENTA --json");
+    ASSERT_EQ(menu.exitCode, 0) << menu.errors;
+    std::string port;
+    for (const Json& e : jsonRows(menu.out)) {
+        if (e.at("kind") == "item" && e.at("id") == 300) port = e.at("path");
+        if (e.at("kind") != "item") {
+            EXPECT_TRUE(e.at("id").is_null() && e.at("path").is_null()) << e;
+        }
+    }
+    EXPECT_EQ(port, "Port \xEC\x85\x8B\xEC\x97\x85/2A0") << menu.out;
+    Run chosen = pc("menu PC GLENTA '" + port + "'");
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.errors;
+
+    Run controls = pc("text PC NOTEPAD --json");
+    ASSERT_EQ(controls.exitCode, 0) << controls.errors;
+    std::vector<Json> rows = jsonRows(controls.out);
+    ASSERT_FALSE(rows.empty());
+    const int id = rows.back().at("id");
+    Run one = pc("text PC NOTEPAD " + std::to_string(id) + " --json");
+    EXPECT_EQ(one.out, rows.back().dump() + "\n");
+    Run none = pc("text PC NOTEPAD 4242 --json");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.errors.find("NOTEPAD has no control 4242"), std::string::npos) << none.errors;
+
+    // The members in the order the help lists them.
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> members;
+    } cases[] = {
+        {"windows PC --json", {"handle", "class", "template", "owner", "shown", "rectangle", "process", "title"}},
+        {"tray PC --json", {"owner", "id", "process", "image", "tip", "rectangle"}},
+        {"text PC NOTEPAD --json", {"id", "class", "text", "rectangle"}},
+        {"menu PC GLENTA --json", {"depth", "kind", "id", "text", "path", "checked", "greyed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Run listing = pc(c.arguments);
+        std::size_t end = listing.out.find('\n');
+        ASSERT_NE(end, std::string::npos) << listing.errors;
+        EXPECT_TRUE(hasMembers(Json::parse(listing.out.substr(0, end)), c.members)) << listing.out;
+    }
+    EXPECT_EQ(pc("close PC GLENTA").exitCode, 0);
 }
 
 TEST_F(PcTool, RemotePressesKeysOnTheVirtualCardInOrder) {
