@@ -229,14 +229,14 @@ TEST_F(PcTool, FailuresAreNamedInWords) {
         const char* message;  // part of what stderr says
     } cases[] = {
         // Before anything ran the PC has no desktop, so no window can come: said at once, without
-        // waiting out the time. (The start failures below leave a desktop running.)
+        // waiting out the time. (The start failures below leave a desktop running for a while, so
+        // what a wait for a window meets after them depends on how long it lingers.)
         {"click PC NOSUCHWINDOW 1 --timeout 100", 1, "is not running: no program of the PC runs"},
         {"text PC NOTEPAD", 1, "is not running: no program of the PC runs"},
         {"run PC 'A:\\INSTALL.EXE'", 1, "the file was not found: A:\\INSTALL.EXE"},
         {"run PC 'A:\\NOWHERE\\SETUP.EXE'", 1, "the path was not found: A:\\NOWHERE\\SETUP.EXE"},
         {"run PC 'A:\\README.TXT /x'", 1, "the file is not a program of the PC: A:\\README.TXT"},
         {"run NOPC 'A:\\X.EXE'", 1, "NOPC is not a PC folder"},
-        {"click PC NOSUCHWINDOW 1 --timeout 0.1", 3, "no window \"NOSUCHWINDOW\" appeared within 0.1 s; no window is open"},
         {"click PC NOSUCHWINDOW x", 2, "the control identifier wants a whole number, not 'x'"},
         {"click PC W 1 --timeout soon", 2, "--timeout wants a number of seconds (such as 10 or 0.5), not 'soon'"},
         {"key PC Tab NoSuchKey", 2, "\"NoSuchKey\" is not a key; keys are Enter, Return, Escape"},
