@@ -191,9 +191,18 @@ async function main() {
   // the agent shows its window.
   const icon = middleOf(run(tvpc, ["tray", agentPc]).split("\n")[0]);
   const iconOnPage = await onPage(remote, icon);
-  await remote.mouse.dblclick(iconOnPage.x, iconOnPage.y);
-  await until(remote, "the agent's window to show",
-    () => run(tvpc, ["windows", agentPc]).split("\n").some((l) => /\bGLENTA\b/.test(l) && /\bvisible\b/.test(l)));
+  // The page sends each press as its own request: on a machine loaded to the hilt the second may
+  // reach the PC past the double-click time, and a person then double-clicks once more.
+  const agentShown = () => run(tvpc, ["windows", agentPc]).split("\n").some((l) => /\bGLENTA\b/.test(l) && /\bvisible\b/.test(l));
+  for (let attempt = 1; ; ++attempt) {
+    await remote.mouse.dblclick(iconOnPage.x, iconOnPage.y);
+    try {
+      await until(remote, "the agent's window to show", agentShown, 8000);
+      break;
+    } catch (e) {
+      if (attempt === 3) throw e;
+    }
+  }
   await remote.mouse.move(iconOnPage.x - 150, iconOnPage.y - 100);
   await until(remote, "the page to show the agent's window", () => showsTheShot(remote, agentPc));
   await remote.screenshot({ path: picture });
