@@ -152,6 +152,34 @@ const Command kCommands[] = {
               "internet, mouse, switch, alt, enter, space, tab, down, right, up, left, rclick, lclick, f16 to "
               "f19, f21, select, pad-down, pad-right, pad-up, pad-left"}},
      "tvpc remote pc1 tv 1 --hold 100"},
+    {"snapshot", cmdSnapshot, "DIR NAME", "keep the whole PC as it is now, or delete a snapshot",
+     "Keeps the whole PC under NAME: its drives, registry, settings and logs, in the PC folder itself. A "
+     "content is kept once however many snapshots hold it, and a file that has not changed since it was last "
+     "kept is not read again. A PC holding a link, or one whose programs run, is refused.",
+     {{"--delete", nullptr, "delete the snapshot NAME instead, and the contents that no other snapshot holds"}},
+     {{"NAME", "the snapshot's name: up to 64 letters, digits, '-', '_' and '.', not '.' first"}},
+     "tvpc snapshot pc1 before-setup"},
+    {"snapshots", cmdSnapshots, "DIR", "list the PC's snapshots",
+     "Lists the snapshots of the PC: each name, when it was taken, and how many files of how many bytes it holds.",
+     {},
+     {},
+     "tvpc snapshots pc1"},
+    {"restore", cmdRestore, "DIR NAME", "make the PC what a snapshot holds",
+     "Makes the PC byte for byte what the snapshot NAME holds: files and folders that came since go, those "
+     "that changed come back with their attributes and times; files that did not change are not written. "
+     "While programs of the PC run it is refused with their list.",
+     {{"--force", nullptr, "end the programs of the PC first"}},
+     {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
+     "tvpc restore pc1 before-setup"},
+    {"diff", cmdDiff, "DIR [NAME]", "show what changed in the PC since a snapshot, or since it was made",
+     "Shows what changed from the snapshot NAME, or from a fresh PC of the same settings (--fresh), to the PC as it "
+     "is now: files and folders added, removed and changed (text files as the lines that differ, CR shown as ^M "
+     "and LF as $; INI files by section and key; other files by size and SHA-256), registry keys and values, and "
+     "Program Manager groups and items. The PC's logs are left out. Prints \"no difference\" when there is none.",
+     {{"--fresh", nullptr, "compare with a fresh PC made as tvpc init makes it, with this PC's settings"},
+      {"--json", nullptr, "print one JSON object with the lists files, registry and groups"}},
+     {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
+     "tvpc diff pc1 before-setup"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",
