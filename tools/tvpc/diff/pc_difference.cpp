@@ -35,8 +35,12 @@ std::string attributesText(const TreeEntry& e) {
     return text.empty() ? "none" : text;
 }
 
-bool isJournal(const std::string& path) {
-    return path == platform::Pc::kEventLog || path == platform::Pc::kInputLog || path == platform::Pc::kRegistryFile;
+// The logs are the PC's history, the registry is compared by its keys, and the registry's lock
+// file only orders its writers.
+bool leftOut(const std::string& path) {
+    const std::string registry = platform::Pc::kRegistryFile;
+    return path == platform::Pc::kEventLog || path == platform::Pc::kInputLog || path == registry ||
+           path == registry + ".lock";
 }
 
 }  // namespace
@@ -59,7 +63,7 @@ PcDifference comparePcs(PcState& before, PcState& after, int codePage) {
     for (const auto& [path, e] : before.tree()) paths.insert(path);
     for (const auto& [path, e] : after.tree()) paths.insert(path);
     for (const std::string& path : paths) {
-        if (isJournal(path)) continue;
+        if (leftOut(path)) continue;
         auto a = before.tree().find(path);
         auto b = after.tree().find(path);
         const bool inBefore = a != before.tree().end(), inAfter = b != after.tree().end();
