@@ -12,6 +12,7 @@ int cmdMenu(const Invocation& in) {
     automation::Window window = namedWindow(in, in.arg(1));
     if (in.count() == 3) {
         automation::chooseMenuItem(window, in.arg(2));
+        awaitTaken(in, &window);
         return 0;
     }
     for (const automation::MenuEntry& e : automation::menu(window)) {

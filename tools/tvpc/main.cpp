@@ -77,14 +77,14 @@ const Command kCommands[] = {
     {"click", cmdClick, "DIR WINDOW ID", "press a control of a window",
      "Clicks the control ID of the window with the mouse: the pointer goes to the control's middle and the "
      "left button goes down and up there, as for any click of the PC. The click waits for the window to be "
-     "shown; a control that another window covers there is refused.",
-     {kWindowTimeout},
+     "shown; a control that another window covers there is refused. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kNoWait},
      {},
      "tvpc click pc1 EXECPATH 1"},
     {"type", cmdType, "DIR WINDOW ID TEXT", "replace the text of an edit control as if typed",
      "Replaces the text of the edit control ID of the window as if it was typed: all of it selected, then "
-     "the new text typed.",
-     {kWindowTimeout, kWindowShown},
+     "the new text typed. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait},
      {{"TEXT", "the new text"}},
      "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
@@ -97,22 +97,22 @@ const Command kCommands[] = {
      "Presses keys on the PC's keyboard, one after the other, for the focus window of the foreground window, "
      "as a program's keybd_event does. Holding Alt while tapping Tab walks the task switcher, and Alt going "
      "up activates the window chosen. Any word that is not a key is refused before a key is pressed; tvpc "
-     "type enters whole texts.",
-     {},
+     "type enters whole texts. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kNoWait},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
               "Left, Right, Up, Down, Alt, Windows, F1 to F24, each also with Shift+, Ctrl+ and Alt+ before it "
               "(Shift+Tab, Alt+F4), as are letters and digits (Ctrl+C, Alt+F); or a single character"}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
-     "Closes the window as its system menu's Close does.",
-     {kWindowTimeout, kWindowShown},
+     "Closes the window as its system menu's Close does. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait},
      {},
      "tvpc close pc1 Setup"},
     {"menu", cmdMenu, "DIR WINDOW [ITEM]", "print a window's menu bar, or choose one of its items",
      "Without ITEM, prints the window's menu bar: each pop-up and, indented beneath it, its items with "
      "their identifiers, [x] before a checked item. With ITEM, chooses that item as a user does with the "
-     "keyboard: Alt, the arrows to it, Enter. A greyed item is refused.",
-     {kWindowTimeout, kWindowShown},
+     "keyboard: Alt, the arrows to it, Enter. A greyed item is refused. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait},
      {{"ITEM", "the item's identifier, or its pop-up and its text joined by a slash (\"Port 셋업/2A0\"), "
                "each text without its & marks"}},
      "tvpc menu pc1 GLENTA 240"},
