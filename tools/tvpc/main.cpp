@@ -145,9 +145,11 @@ const Command kCommands[] = {
     {"remote", cmdRemote, "DIR [KEY...]", "press keys of the remote control on the receiver card",
      "Presses keys of the remote control on the PC's virtual receiver card, in the order given (the --code "
      "press last). Each key is held for one read of the card, or for MS / 20 reads with --hold; the card "
-     "reads idle once between two presses. The presses wait in the card until a program reads them.",
+     "reads idle once between two presses. The presses wait in the card until a program reads them; while "
+     "programs of the PC run, the command returns once they have all been read.",
      {{"--hold", "MS", "hold each key for MS milliseconds of 20 ms reads (at least 20)"},
-      {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"}},
+      {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"},
+      kNoWait},
      {{"KEY", "a key of the remote by its name in the README's table: 0 to 9, tv, vcd, close, windows, "
               "internet, mouse, switch, alt, enter, space, tab, down, right, up, left, rclick, lclick, f16 to "
               "f19, f21, select, pad-down, pad-right, pad-up, pad-left"}},

@@ -20,19 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::files::Descriptor;
 
-std::string readAll(int fd, const std::string& shown) {
-    std::string text;
-    char buffer[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw std::runtime_error(shown + ": cannot read: " + std::strerror(errno));
-        if (got == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-        at += got;
-    }
-}
-
 class LivePc : public PcState {
 public:
     explicit LivePc(SnapshotStore& store) : store_(store), tree_(store.live()) {}

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +115,19 @@ Descriptor openTreeFile(int root, const std::string& path, const std::string& ro
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw std::runtime_error(rootName + "/" + path + " is not a plain file");
     return fd;
+}
+
+std::string readAll(int fd, const std::string& shown) {
+    std::string text;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw failure(shown, "cannot read");
+        if (got == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
 }
 
 int storedAttributes(int fd) {

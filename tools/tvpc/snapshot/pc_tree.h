@@ -46,6 +46,9 @@ Tree readTree(int root, const std::string& rootName);
 // Opens the file PATH of the PC folder ROOT for reading, refusing a link on the way.
 platform::files::Descriptor openTreeFile(int root, const std::string& path, const std::string& rootName);
 
+// The whole content of the open file FD. Throws std::runtime_error naming SHOWN.
+std::string readAll(int fd, const std::string& shown);
+
 // The DOS attributes byte stored with the open file or folder FD, -1 when there is none.
 int storedAttributes(int fd);
 // Stores or removes it. Throws std::runtime_error naming SHOWN.

@@ -34,19 +34,6 @@ std::int64_t nowNs() {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-std::string readAll(int fd, const std::string& shown) {
-    std::string text;
-    char buffer[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw failure(shown, "cannot read");
-        if (got == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-        at += got;
-    }
-}
-
 void writeAll(int fd, const std::string& text, const std::string& shown) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);

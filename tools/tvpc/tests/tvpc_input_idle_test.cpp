@@ -1,8 +1,11 @@
 // tvpc click, key, menu and close return once the program has taken the input and waits for more,
+// tvpc remote once the presses are read,
 // so that the next command sees what it did.
-#include "testing/tool_run.h"
+#include "pc_tool_fixture.h"
 
+#include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "port/receiver_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +17,9 @@ using platform::testing::readHostFile;
 
 namespace {
 
-const fs::path kTvpc = fs::path(KIT_BINARY_DIR) / "tools/tvpc/tvpc";
-
-class InputTaken : public ::testing::Test {
+class InputTaken : public PcToolTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pc-idle-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir_ = pattern;
-        ASSERT_EQ(tvpc({"init", "PC"}).exitCode, 0);
-    }
-    void TearDown() override {
-        tvpc({"close", "PC", "GLENTA", "--timeout", "0"});
-        tvpc({"close", "PC", "NOTEPAD", "--timeout", "0"});
-        tvpc({"wait", "PC", "--timeout", "20"});
-        fs::remove_all(dir_);
-    }
-    tools::testing::ToolRun tvpc(const std::vector<std::string>& arguments) {
-        return tools::testing::runTool(kTvpc, arguments, dir_);
-    }
     bool notepadShown() { return tvpc({"windows", "PC"}).out.find("NOTEPAD") != std::string::npos; }
-    fs::path dir_;
 };
 
 // The agent writes the port it was told into RCV.INI in the menu command's handler: the file holds
@@ -52,6 +37,19 @@ TEST_F(InputTaken, MenuReturnsOnceTheAgentHasWrittenThePort) {
         tools::testing::ToolRun chosen = tvpc({"menu", "PC", "GLENTA", k.item, "--timeout", "20"});
         ASSERT_EQ(chosen.exitCode, 0) << chosen.errors;
         EXPECT_NE(readHostFile(dir_ / "PC/c/WINDOWS/RCV.INI").find(k.address), std::string::npos);
+    }
+}
+
+// The remote's presses are read by the agent, a few reads of the card each, before tvpc remote returns.
+TEST_F(InputTaken, RemoteReturnsOnceThePressesAreRead) {
+    fs::copy_file(KIT_AGENT_PROGRAM, dir_ / "PC/c/WINDOWS/RCAGENT.EXE");
+    ASSERT_EQ(tvpc({"run", "PC", "C:\\WINDOWS\\RCAGENT.EXE"}).exitCode, 0);
+    const platform::Pc pc(dir_ / "PC");
+    for (const char* hold : {"100", "200"}) {
+        SCOPED_TRACE(hold);
+        tools::testing::ToolRun pressed = tvpc({"remote", "PC", "1", "2", "--hold", hold});
+        ASSERT_EQ(pressed.exitCode, 0) << pressed.errors;
+        EXPECT_EQ(platform::port::ReceiverQueue(platform::port::receiverQueueFile(pc.runFolder())).waiting(), 0u);
     }
 }
 

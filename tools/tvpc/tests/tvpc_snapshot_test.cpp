@@ -1,5 +1,5 @@
 // tvpc snapshot, snapshots, restore and diff as a user runs them, with the PC's programs running.
-#include "testing/tool_run.h"
+#include "pc_tool_fixture.h"
 
 #include "kernel/testing/test_pc.h"
 
@@ -14,26 +14,7 @@ using platform::testing::writeHostFile;
 
 namespace {
 
-const fs::path kTvpc = fs::path(KIT_BINARY_DIR) / "tools/tvpc/tvpc";
-
-class SnapshotTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pc-snapshot-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir_ = pattern;
-        ASSERT_EQ(tvpc({"init", "PC"}).exitCode, 0);
-    }
-    void TearDown() override {
-        tvpc({"close", "PC", "NOTEPAD", "--timeout", "0"});
-        tvpc({"wait", "PC", "--timeout", "20"});
-        fs::remove_all(dir_);
-    }
-    tools::testing::ToolRun tvpc(const std::vector<std::string>& arguments) {
-        return tools::testing::runTool(kTvpc, arguments, dir_);
-    }
-    fs::path dir_;
-};
+using SnapshotTool = PcToolTest;
 
 TEST_F(SnapshotTool, RestoreWhileProgramsRunIsRefusedWithTheirListUnlessForced) {
     ASSERT_EQ(tvpc({"snapshot", "PC", "clean"}).exitCode, 0);
