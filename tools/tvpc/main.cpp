@@ -173,7 +173,7 @@ const Command kCommands[] = {
      {{"--force", nullptr, "end the programs of the PC first"}},
      {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
      "tvpc restore pc1 before-setup"},
-    {"diff", cmdDiff, "DIR [NAME]", "show what changed in the PC since a snapshot, or since it was made",
+    {"diff", cmdDiff, "DIR [NAME]", "show what changed since a snapshot, or since the PC was made",
      "Shows what changed from the snapshot NAME, or from a fresh PC of the same settings (--fresh), to the PC as it "
      "is now: files and folders added, removed and changed (text files as the lines that differ, CR shown as ^M "
      "and LF as $; INI files by section and key; other files by size and SHA-256), registry keys and values, and "
