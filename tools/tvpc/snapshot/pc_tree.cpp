@@ -25,7 +25,6 @@ std::runtime_error failure(const std::string& shown, const char* what) {
     return std::runtime_error(shown + ": " + what + ": " + std::strerror(errno));
 }
 
-std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 }  // namespace
 
@@ -129,6 +128,8 @@ std::string readAll(int fd, const std::string& shown) {
         at += got;
     }
 }
+
+std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 int storedAttributes(int fd) {
     unsigned char stored = 0;

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,6 +50,9 @@ platform::files::Descriptor openTreeFile(int root, const std::string& path, cons
 
 // The whole content of the open file FD. Throws std::runtime_error naming SHOWN.
 std::string readAll(int fd, const std::string& shown);
+
+// A time of stat in nanoseconds since 1970.
+std::int64_t nanoseconds(const timespec& t);
 
 // The DOS attributes byte stored with the open file or folder FD, -1 when there is none.
 int storedAttributes(int fd);

@@ -84,8 +84,6 @@ void copyContent(int from, int to, const std::string& shown) {
     }
 }
 
-std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
 // The folders open while a restore walks the PC, by their path.
 class Folders {
 public:
