@@ -24,6 +24,7 @@ trap 'rm -rf "$out"' EXIT
 "$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
 "$build/platform/port/bench_receiver" --benchmark_format=csv --benchmark_filter=AgentTickReads >"$out/receiver.csv" 2>/dev/null
 "$build/agent/bench_agent" --benchmark_format=csv >"$out/agent.csv" 2>/dev/null
+"$build/tools/tvpc/bench_snapshot" --benchmark_format=csv >"$out/snapshot.csv" 2>/dev/null
 
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
@@ -34,6 +35,9 @@ change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_cha
 tick=$(csv_value "$out/receiver.csv" BM_AgentTickReads real_time)
 stat=$(csv_value "$out/profile.csv" statOfTheFile items_per_second)
 idle_tick=$(csv_value "$out/agent.csv" BM_AgentIdleTick cpu_time)
+snapshot=$(csv_value "$out/snapshot.csv" BM_SnapshotUnchanged/real_time real_time)
+snapshot_disk=$(csv_value "$out/snapshot.csv" BM_SnapshotUnchanged/real_time '"new_disk_percent"')
+restore=$(csv_value "$out/snapshot.csv" BM_RestoreUnchanged/real_time real_time)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
 row() {  # figure, ours, peer, ratio, goal, direction
@@ -65,6 +69,12 @@ row() {  # figure, ours, peer, ratio, goal, direction
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     row "rcagent's idle tick: port read, window look-up, idle dispatch (CPU ns)" "$(printf '%.0f' "$idle_tick")" "-" \
         "$(printf '%.0f' "$idle_tick")" 20000 max
+    row "tvpc snapshot of an unchanged PC, sample kit and 100 MB of files (ms)" "$(printf '%.1f' "$snapshot")" "-" \
+        "$(printf '%.1f' "$snapshot")" 200 max
+    row "tvpc restore of an unchanged PC, sample kit and 100 MB of files (ms)" "$(printf '%.1f' "$restore")" "-" \
+        "$(printf '%.1f' "$restore")" 200 max
+    row "new disk space of that snapshot (% of the PC)" "$(printf '%.3f' "$snapshot_disk")" "-" \
+        "$(printf '%.3f' "$snapshot_disk")" 5 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs (of fifteen for expansion and its copy)."
     echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."

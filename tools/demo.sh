@@ -60,7 +60,7 @@ echo "== installing the sample kit into a fresh PC; pictures in $out/setup"
 
 echo
 echo "== removing the sample kit through its Program Manager item; pictures in $out/uninstall"
-"$top/samples/kit/uninstall.sh" "$build" "$machine" "$out/uninstall" "$out/setup/before"
+"$top/samples/kit/uninstall.sh" "$build" "$machine" "$out/uninstall" before-setup
 
 echo
 echo "== the remote-control agent in the same PC; pictures in $out/remote"

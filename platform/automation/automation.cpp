@@ -397,6 +397,27 @@ void chooseMenuItem(const Window& window, const std::string& item) {
 
 void close(const Window& window) { post(window.record.handle, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+bool awaitInputIdle(const Window* window, std::uint64_t timeoutMilliseconds) {
+    desktop::Connection* c = desktop::Connection::existing();
+    if (!c) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    if (window) {
+        // What this process posted to the window is in its program's queue once a message sent
+        // after it on the same road is answered; a window gone with them answers no more.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(hwndOf(window->record.handle), WM_NULL, 0, 0, SMTO_NORMAL,
+                            static_cast<UINT>(timeoutMilliseconds), &ignored);
+    }
+    // The desktop's probe reaches the program behind the input that the desktop gave it.
+    const std::uint64_t call = c->startCall(Kind::awaitInputIdle, Writer().u64(window ? window->record.handle : 0));
+    std::optional<desktop::Reader> answer;
+    if (c->waitAnswer(call, deadline, nullptr, answer) == desktop::Connection::State::waiting) {
+        c->abandon(call);
+        return false;
+    }
+    return true;
+}
+
 gdi::Framebuffer screenShot(bool withPointer) {
     const PcSettings& s = Pc::current().settings();
     std::vector<WindowRecord> records = topLevelRecords();

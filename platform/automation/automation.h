@@ -100,6 +100,12 @@ void chooseMenuItem(const Window& window, const std::string& item);
 // Closes WINDOW as its system menu does (SC_CLOSE).
 void close(const Window& window);
 
+// Waits until the program of WINDOW (of the window in front when null) has taken everything that
+// this process sent or posted to it and the input that reached it before, and waits for more
+// input, as WaitForInputIdle tells of a program that has just started. Real time, up to TIMEOUT
+// milliseconds; false when it runs out. A window or program that has gone has nothing left to take.
+bool awaitInputIdle(const Window* window, std::uint64_t timeoutMilliseconds);
+
 // The screen as the PC shows it now (with the task switcher while Alt+Tab holds it open), and
 // the mouse pointer when WITH_POINTER.
 gdi::Framebuffer screenShot(bool withPointer = false);

@@ -711,6 +711,18 @@ void Connection::dispatch(Frame& frame) {
         if (inbox) inbox->input(input);
         return;
     }
+    case Kind::idleProbe: {
+        const std::uint64_t probe = r.u64();
+        const std::uint64_t window = r.u64();
+        Inbox* inbox;
+        {
+            std::lock_guard guard(shared().lock);
+            inbox = shared().inbox;
+        }
+        if (inbox) inbox->idleProbe(window, probe);
+        else notify(Kind::idle, Writer().u64(probe));
+        return;
+    }
     case Kind::endSession: {
         Inbox* inbox;
         {

@@ -50,6 +50,8 @@ public:
     virtual bool deliver(std::uint64_t window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
                          SendAnswer answer) = 0;
     virtual void input(const InputDelivery& input) = 0;
+    // Say idle with PROBE once the thread of WINDOW has taken what came before and waits for input.
+    virtual void idleProbe(std::uint64_t window, std::uint64_t probe) = 0;
     virtual void endSession() = 0;
 };
 

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -148,6 +149,14 @@ struct Waiter {
     int client;
     std::uint64_t call;
     std::int64_t subject;  // awaitIdle: the pid; awaitPeerGone: the client
+};
+
+// A wait for a program to take what came before a probe and wait for input (awaitInputIdle).
+struct ProbeWaiter {
+    int client;
+    std::uint64_t call;
+    int target;
+    std::uint64_t probe;
 };
 
 class Service {
@@ -531,10 +540,26 @@ private:
         case Kind::atomDelete:
             answer(id, f.id, Writer().u8(atoms_.release(r.u16())));
             break;
-        case Kind::idle:
+        case Kind::idle: {
             c.idle = true;
+            const std::uint64_t probe = r.u64();
             wakeIdleWaiters(c.pid, 1);
+            wakeProbeWaiters(id, probe, 1);
             break;
+        }
+        case Kind::awaitInputIdle: {
+            std::uint64_t handle = r.u64();
+            if (!handle) handle = InputState::foreground(zRecords());
+            auto window = windows_.find(handle);
+            if (window == windows_.end()) {
+                answer(id, f.id, Writer().u8(0));
+                break;
+            }
+            const std::uint64_t probe = ++probes_;
+            queue(window->second.client, Kind::idleProbe, 0, Writer().u64(probe).u64(handle));
+            probeWaiters_.push_back({id, f.id, window->second.client, probe});
+            break;
+        }
         case Kind::awaitIdle: {
             std::int64_t pid = r.i64();
             const Client* target = byPid(pid);
@@ -836,6 +861,15 @@ private:
         publishWindows();
     }
 
+    // The program TARGET said it waits for input after the probe PROBE (every probe when it has gone).
+    void wakeProbeWaiters(int target, std::uint64_t probe, std::uint8_t state) {
+        std::erase_if(probeWaiters_, [&](const ProbeWaiter& w) {
+            if (w.target != target || w.probe > probe) return false;
+            answer(w.client, w.call, Writer().u8(state));
+            return true;
+        });
+    }
+
     void wakeIdleWaiters(std::int64_t pid, std::uint8_t state) {
         std::vector<Waiter> still;
         for (const Waiter& w : idleWaiters_) {
@@ -895,6 +929,8 @@ private:
             }
         }
         std::erase_if(idleWaiters_, [&](const Waiter& w) { return w.client == id; });
+        std::erase_if(probeWaiters_, [&](const ProbeWaiter& w) { return w.client == id; });
+        wakeProbeWaiters(id, std::numeric_limits<std::uint64_t>::max(), 0);
         std::erase_if(programWaiters_, [&](const Waiter& w) { return w.client == id; });
         std::erase_if(changeWaiters_, [&](const Waiter& w) { return w.client == id; });
         // Who saw its link to this program end learns now that its windows have gone.
@@ -955,6 +991,8 @@ private:
     std::uint64_t nextDelivery_ = 1;
     AtomTable atoms_;
     std::vector<Waiter> idleWaiters_;
+    std::vector<ProbeWaiter> probeWaiters_;
+    std::uint64_t probes_ = 0;
     std::vector<Waiter> programWaiters_;
     std::vector<Waiter> changeWaiters_;
     std::vector<Waiter> goneWaiters_;

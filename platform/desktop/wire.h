@@ -31,7 +31,7 @@ enum class Kind : std::uint8_t {
     atomFind,           // call: name -> atom
     atomName,           // call: atom -> found, name
     atomDelete,         // call: atom -> was there
-    idle,               // notice: this program waits for input for the first time
+    idle,               // notice: probe number: this program waits for input, for the first time (0) or after a probe
     awaitIdle,          // call: pid -> 1 idle, 0 gone
     awaitNoPrograms,    // call: -> (answered when no program runs)
     runningImage,       // call: host path -> running
@@ -54,12 +54,15 @@ enum class Kind : std::uint8_t {
     catchUp,            // call: -> (answered once the frames before it are taken)
     setClipboard,       // call: text -> (the text now on the clipboard)
     getClipboard,       // call: -> has text, text
+    awaitInputIdle,     // call: window (0: the window in front) -> 1 once its program has taken what
+                        // came before and waits for input, 0 when the window or its program has gone
     // service -> program
     reply = 100,        // the answer to a call
     deliver,            // delivery id (0: posted), handle, message, wParam, lParam
     endSession,         // the PC shuts down: end now
     input,              // handle, message, wParam, lParam, x, y, time: keyboard or mouse input
     peer,               // peer, outgoing: a PeerLink, its descriptor passed with the frame
+    idleProbe,          // probe number, window: say idle with this number once its thread waits for input
 };
 
 constexpr std::size_t kMaxFrame = 1 << 20;

@@ -1,6 +1,7 @@
 #include "user/link.h"
 
 #include "desktop/window_table.h"
+#include "kernel/hooks.h"
 #include "user/menus.h"
 #include "user/tables.h"
 #include "win/kernel.h"
@@ -51,6 +52,26 @@ public:
                                           static_cast<LPARAM>(input.lParam), input.time, POINT{input.x, input.y}});
             noteArrival(*w->queue);
         }
+    }
+
+    void idleProbe(std::uint64_t window, std::uint64_t probe) override {
+        std::shared_ptr<ThreadQueue> queue;
+        {
+            std::lock_guard guard(queueLock());
+            if (Window* w = findLocked(toHwnd(window))) {
+                queue = w->queue;
+                queue->idleProbe = probe;
+                queue->idleReported = false;
+                countArrival(*queue);
+            }
+        }
+        if (queue) {
+            wakeAfterArrival(*queue);
+            return;
+        }
+        // The window has gone: nothing of it is left to wait for but the profile writes held.
+        if (hooks::beforeFileUse()) hooks::beforeFileUse()();
+        if (desktop::Connection* c = desktop::Connection::existing()) c->notify(Kind::idle, Writer().u64(probe));
     }
 
     // The PC shuts down: the program ends at once, as the platform ends what is left at the

@@ -5,6 +5,7 @@
 // posted messages in order, then the quit request, then WM_PAINT for windows that need it, and
 // last WM_TIMER for due timers (one per timer however late it is).
 #include "desktop/connection.h"
+#include "kernel/hooks.h"
 #include "user/dispatch.h"
 #include "user/input_queue.h"
 #include "user/keyboard_layout.h"
@@ -97,9 +98,12 @@ bool answerSent(ThreadQueue& queue) {
     }
 }
 
-void reportIdle() {
+void reportIdle(std::uint64_t probe) {
+    // Who asked whether this program has acted reads the PC's files next: the profile writes it
+    // holds go to disk first.
+    if (probe && hooks::beforeFileUse()) hooks::beforeFileUse()();
     try {
-        if (desktop::Connection* c = desktop::Connection::existing()) c->notify(Kind::idle);
+        if (desktop::Connection* c = desktop::Connection::existing()) c->notify(Kind::idle, desktop::Writer().u64(probe));
     } catch (const std::exception&) {
         // Nobody waits for a program without a desktop.
     }
@@ -170,8 +174,9 @@ bool retrieve(ThreadQueue& queue, MSG* out, HWND filter, UINT low, UINT high, bo
         if (!wait) return false;
         if (!queue.idleReported) {
             queue.idleReported = true;
+            const std::uint64_t probe = queue.idleProbe;
             held.unlock();
-            reportIdle();
+            reportIdle(probe);
             continue;
         }
         // Under the real clock the thread may watch the links of other programs itself; a

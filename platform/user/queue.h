@@ -45,6 +45,7 @@ struct ThreadQueue {
     std::condition_variable wake;
     std::uint64_t arrivals = 0;  // grows with everything that may end a wait
     bool idleReported = false;
+    std::uint64_t idleProbe = 0;  // the last probe of the desktop, told with the next report of idleness
     int inSend = 0;  // sent messages being handled right now
     DWORD lastMessageTime = 0;
     // A thread that waits for an answer on a link to another program watches the link itself,

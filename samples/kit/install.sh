@@ -2,7 +2,8 @@
 # Installs the sample kit into a fresh PC with real processes, as a user does: the disk built by
 # `kit disk` goes into drive A:, A:\INSTALL.EXE is started, the setup dialogs are answered through
 # the PC's automation, the cleaner removes the setup program; a picture of every screen is saved
-# and what the installation changed is printed.
+# and what the installation changed is printed by tvpc diff against the snapshot "before-setup",
+# taken just before A:\INSTALL.EXE starts.
 # Arguments: the build folder, the PC folder (made anew), the folder for the pictures.
 set -euo pipefail
 build=$1
@@ -30,8 +31,8 @@ echo "== the distribution disk: kit disk $here/_SETUP.INI $out/disk (with the bu
 printf 'old driver\r\n' > "$pc_dir/c/WINDOWS/OLDPLAY.DRV"
 mkdir -p "$pc_dir/c/TVPLAYER"
 printf 'obsolete\r\n' > "$pc_dir/c/TVPLAYER/OBSOLETE.TXT"
-mkdir -p "$out/before"
-for f in WINDOWS/WIN.INI WINDOWS/SYSTEM.INI CONFIG.SYS AUTOEXEC.BAT; do cp "$pc_dir/c/$f" "$out/before/"; done
+echo "== tvpc snapshot $pc_dir before-setup"
+"$tvpc" snapshot "$pc_dir" before-setup | sed 's/^/  /'
 
 echo "== A:\\INSTALL.EXE"
 "$tvpc" run "$pc_dir" 'A:\INSTALL.EXE' >/dev/null
@@ -59,19 +60,7 @@ shot 5-readme.png
 "$tvpc" close "$pc_dir" NOTEPAD
 "$tvpc" wait "$pc_dir" --timeout 20
 
-echo "== files installed"
-(cd "$pc_dir/c" && ls -l TVPLAYER WINDOWS/PLAYER.DRV WINDOWS/SYSTEM/MPEG.VXD 2>&1 | sed 's/^/  /')
-echo "== stale files deleted: $([ -e "$pc_dir/c/WINDOWS/OLDPLAY.DRV" ] || echo OLDPLAY.DRV) $([ -e "$pc_dir/c/TVPLAYER/OBSOLETE.TXT" ] || echo OBSOLETE.TXT)"
 echo "== uninstall record C:\\TVPLAYER\\_UNSETUP.INI"
 tr -d '\r' < "$pc_dir/c/TVPLAYER/_UNSETUP.INI" | sed 's/^/  /'
-echo "== Program Manager groups"
-"$tvpc" groups "$pc_dir" | sed 's/^/  /'
-echo "== registry"
-"$tvpc" reg "$pc_dir" 'HKEY_LOCAL_MACHINE\SOFTWARE\Tavel' | sed 's/^/  /'
-"$tvpc" reg "$pc_dir" 'HKEY_CURRENT_USER\Software\Tavel' | sed 's/^/  /'
-echo "== system files"
-for f in WINDOWS/WIN.INI WINDOWS/SYSTEM.INI CONFIG.SYS AUTOEXEC.BAT; do
-    diff -u --label "before/$f" --label "after/$f" <(tr -d '\r' < "$out/before/$(basename $f)") \
-        <(tr -d '\r' < "$pc_dir/c/$f") | sed 's/^/  /' || true
-done
-echo "== staging removed: $([ -e "$pc_dir/c/_SETUP.INI" ] && echo no || echo yes)"
+echo "== what the installation changed: tvpc diff $pc_dir before-setup"
+"$tvpc" diff "$pc_dir" before-setup | sed 's/^/  /'

@@ -5,6 +5,8 @@
 int cmdClick(const Invocation& in) {
     attachPc(in.arg(0));
     int id = controlId(in.arg(2));
-    platform::automation::click(namedWindow(in, in.arg(1), platform::automation::Shown::required), id);
+    const platform::automation::Window window = namedWindow(in, in.arg(1), platform::automation::Shown::required);
+    platform::automation::click(window, id);
+    awaitTaken(in, &window);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 int cmdClose(const Invocation& in) {
     attachPc(in.arg(0));
-    platform::automation::close(namedWindow(in, in.arg(1)));
+    const platform::automation::Window window = namedWindow(in, in.arg(1));
+    platform::automation::close(window);
+    awaitTaken(in, &window);
     return 0;
 }

@@ -11,5 +11,6 @@ int cmdKey(const Invocation& in) {
         throw tools::UsageError(e.what());  // a word that is no key is a value not of its kind
     }
     platform::automation::keys(keys);
+    awaitTaken(in, nullptr);
     return 0;
 }

@@ -14,6 +14,7 @@ int cmdMenu(const Invocation& in) {
     if (in.count() == 3) {
         if (in.flag("--json")) throw tools::UsageError("--json is for the listing, not for choosing an item");
         automation::chooseMenuItem(window, in.arg(2));
+        awaitTaken(in, &window);
         return 0;
     }
     std::string popup;

@@ -1,11 +1,15 @@
+#include "automation_args.h"
 #include "commands.h"
 #include "pc_folder.h"
 #include "remote_keys.h"
+#include "running_programs.h"
 
 #include "kernel/pc.h"
 #include "port/port_input.h"
 #include "port/receiver_queue.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,5 +56,17 @@ int cmdRemote(const Invocation& in) {
     // is read as a new press and not as the last one held on.
     if (card.waiting() > 0) presses.insert(presses.begin(), {platform::port::kIdleCode, 1});
     card.press(presses);
+    // Once a program runs that may read the card, the command returns when it has read them all.
+    // The card tells nobody of its reads: it is looked at every few milliseconds.
+    if (in.flag(kNoWait.name) || runningPrograms(in.arg(0)).empty()) return 0;
+    std::uint32_t allReads = 0;
+    for (const platform::port::Press& p : presses) allReads += p.reads;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(allReads * kReadPeriodMs) +
+                          std::chrono::seconds(10);
+    while (card.waiting() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw tools::TimedOut("the presses on the card of " + in.arg(0) + " were not read (does a program read the card?)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return 0;
 }

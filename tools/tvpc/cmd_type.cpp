@@ -5,6 +5,8 @@
 int cmdType(const Invocation& in) {
     attachPc(in.arg(0));
     int id = controlId(in.arg(2));
-    platform::automation::type(namedWindow(in, in.arg(1)), id, in.arg(3));
+    const platform::automation::Window window = namedWindow(in, in.arg(1));
+    platform::automation::type(window, id, in.arg(3));
+    awaitTaken(in, &window);
     return 0;
 }

@@ -26,3 +26,7 @@ int cmdConsole(const Invocation& in);
 int cmdInput(const Invocation& in);
 int cmdRemote(const Invocation& in);
 int cmdTray(const Invocation& in);
+int cmdSnapshot(const Invocation& in);
+int cmdSnapshots(const Invocation& in);
+int cmdRestore(const Invocation& in);
+int cmdDiff(const Invocation& in);

@@ -84,14 +84,14 @@ const Command kCommands[] = {
     {"click", cmdClick, "DIR WINDOW ID", "press a control of a window",
      "Clicks the control ID of the window with the mouse: the pointer goes to the control's middle and the "
      "left button goes down and up there, as for any click of the PC. The click waits for the window to be "
-     "shown; a control that another window covers there is refused.",
-     {kWindowTimeout},
+     "shown; a control that another window covers there is refused. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kNoWait},
      {},
      "tvpc click pc1 EXECPATH 1"},
     {"type", cmdType, "DIR WINDOW ID TEXT", "replace the text of an edit control as if typed",
      "Replaces the text of the edit control ID of the window as if it was typed: all of it selected, then "
-     "the new text typed.",
-     {kWindowTimeout, kWindowShown},
+     "the new text typed. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait},
      {{"TEXT", "the new text", tools::nothing}},
      "tvpc type pc1 EXECPATH 109 'C:\\TVCARD'"},
     {"text", cmdText, "DIR WINDOW [ID]", "print a control's text, or a window's title and controls",
@@ -106,22 +106,22 @@ const Command kCommands[] = {
      "Presses keys on the PC's keyboard, one after the other, for the focus window of the foreground window, "
      "as a program's keybd_event does. Holding Alt while tapping Tab walks the task switcher, and Alt going "
      "up activates the window chosen. Any word that is not a key is refused before a key is pressed; tvpc "
-     "type enters whole texts.",
-     {},
+     "type enters whole texts. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kNoWait},
      {{"KEY", "a key's name, without regard to case: Enter, Escape, Tab, Space, Backspace, Delete, Home, End, "
               "Left, Right, Up, Down, Alt, Windows, F1 to F24, each also with Shift+, Ctrl+ and Alt+ before it "
               "(Shift+Tab, Alt+F4), as are letters and digits (Ctrl+C, Alt+F); or a single character", keyNames}},
      "tvpc key pc1 Tab Enter"},
     {"close", cmdClose, "DIR WINDOW", "close a window as its system menu does",
-     "Closes the window as its system menu's Close does.",
-     {kWindowTimeout, kWindowShown},
+     "Closes the window as its system menu's Close does. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait},
      {},
      "tvpc close pc1 Setup"},
     {"menu", cmdMenu, "DIR WINDOW [ITEM]", "print a window's menu bar, or choose one of its items",
      "Without ITEM, prints the window's menu bar: each pop-up and, indented beneath it, its items with "
      "their identifiers, [x] before a checked item. With ITEM, chooses that item as a user does with the "
-     "keyboard: Alt, the arrows to it, Enter. A greyed item is refused.",
-     {kWindowTimeout, kWindowShown,
+     "keyboard: Alt, the arrows to it, Enter. A greyed item is refused. It returns once the program has taken the input and waits for more, so that the next command sees what it did.",
+     {kWindowTimeout, kWindowShown, kNoWait,
       {"--json", nullptr, "the menu bar as one JSON object a line per entry: depth (0 on the bar), kind (popup, "
                           "item or separator), id (null but for items), text (without & marks), path (what ITEM takes "
                           "to choose it, or null), checked and greyed"}},
@@ -159,13 +159,43 @@ const Command kCommands[] = {
      "Presses keys of the remote control on the PC's virtual receiver card, in the order given (the --code "
      "press last). Each key is held for one read of the card, or for MS / 20 reads with --hold; the card "
      "reads idle once between two presses, and before the first when presses are still waiting. The presses "
-     "wait in the card until a program reads them.",
+     "wait in the card until a program reads them; while programs of the PC run, the command returns once "
+     "they have all been read.",
      {{"--hold", "MS", "hold each key for MS milliseconds of 20 ms reads (at least 20)"},
-      {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"}},
+      {"--code", "N", "also press the code N (0 to 255, decimal or 0x hexadecimal)"},
+      kNoWait},
      {{"KEY", "a key of the remote by its name in the README's table: 0 to 9, tv, vcd, close, windows, "
               "internet, mouse, switch, alt, enter, space, tab, down, right, up, left, rclick (or f22), lclick "
               "(or f20), f16 to f19, f21, select, pad-down, pad-right, pad-up, pad-left", remoteKeyNames}},
      "tvpc remote pc1 tv 1 --hold 100"},
+    {"snapshot", cmdSnapshot, "DIR NAME", "keep the whole PC as it is now, or delete a snapshot",
+     "Keeps the whole PC under NAME: its drives, registry, settings and logs, in the PC folder itself. A "
+     "content is kept once however many snapshots hold it, and a file that has not changed since it was last "
+     "kept is not read again. A PC holding a link, or one whose programs run, is refused.",
+     {{"--delete", nullptr, "delete the snapshot NAME instead, and the contents that no other snapshot holds"}},
+     {{"NAME", "the snapshot's name: up to 64 letters, digits, '-', '_' and '.', not '.' first"}},
+     "tvpc snapshot pc1 before-setup"},
+    {"snapshots", cmdSnapshots, "DIR", "list the PC's snapshots",
+     "Lists the snapshots of the PC: each name, when it was taken, and how many files of how many bytes it holds.",
+     {},
+     {},
+     "tvpc snapshots pc1"},
+    {"restore", cmdRestore, "DIR NAME", "make the PC what a snapshot holds",
+     "Makes the PC byte for byte what the snapshot NAME holds: files and folders that came since go, those "
+     "that changed come back with their attributes and times; files that did not change are not written. "
+     "While programs of the PC run it is refused with their list.",
+     {{"--force", nullptr, "end the programs of the PC first"}},
+     {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
+     "tvpc restore pc1 before-setup"},
+    {"diff", cmdDiff, "DIR [NAME]", "show what changed since a snapshot, or since the PC was made",
+     "Shows what changed from the snapshot NAME, or from a fresh PC of the same settings (--fresh), to the PC as it "
+     "is now: files and folders added, removed and changed (text files as the lines that differ, CR shown as ^M "
+     "and LF as $; INI files by section and key; other files by size and SHA-256), registry keys and values, and "
+     "Program Manager groups and items. The PC's logs are left out. Prints \"no difference\" when there is none.",
+     {{"--fresh", nullptr, "compare with a fresh PC made as tvpc init makes it, with this PC's settings"},
+      {"--json", nullptr, "print one JSON object with the lists files, registry and groups"}},
+     {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
+     "tvpc diff pc1 before-setup"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",

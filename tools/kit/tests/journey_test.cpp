@@ -4,6 +4,7 @@
 #include "lz/expand.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,18 @@ protected:
     int tvpc(const std::string& arguments, int seconds = 120) {
         return run(quoted(kTvpc) + " " + arguments, seconds);
     }
+    // What tvpc prints for ARGUMENTS.
+    std::string tvpcOutput(const std::string& arguments) {
+        const fs::path out = dir_ / "out";
+        EXPECT_EQ(tvpc(arguments + " > " + quoted(out)), 0) << arguments;
+        return readFile(out);
+    }
+    // Each group opened README.TXT in Notepad as it began; the user closes them, then waits.
+    void closeNotepadsAndWait() {
+        for (int i = 0; i < 4 && tvpc("close " + quoted(pc_) + " NOTEPAD --timeout 2 2>/dev/null") == 0; ++i) {
+        }
+        ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
+    }
     fs::path c(const std::string& path) const { return pc_ / "c" / path; }
 
     fs::path dir_, pc_;
@@ -79,10 +92,7 @@ TEST_F(Journey, FromTheDiskToTheInstalledKit) {
     ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
     ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
     ASSERT_EQ(tvpc("click " + quoted(pc_) + " REBOOTDLG 2 --timeout 100"), 0);
-    // Each group opened README.TXT in Notepad as it began; the user closes them.
-    for (int i = 0; i < 4 && tvpc("close " + quoted(pc_) + " NOTEPAD --timeout 2 2>/dev/null") == 0; ++i) {
-    }
-    ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
+    closeNotepadsAndWait();
 
     // The staging is gone: the script and the command script by setup, setup itself by the cleaner.
     EXPECT_FALSE(fs::exists(c("_SETUP.EXE")));
@@ -193,5 +203,59 @@ INSTANTIATE_TEST_SUITE_P(Readme, ReadmeKit, ::testing::Range(std::size_t{0}, rea
 
 // The minimal kit and the one that uses every section: a README that lost them would test nothing.
 TEST(Readme, ShowsItsKits) { EXPECT_EQ(readmeKits().size(), 2u); }
+
+// Installed and removed again, the kit leaves only what its removal is described to leave: the
+// backups and working copies of the system files, the blank line and [COMMON] header it put into
+// CONFIG.SYS, AUTOEXEC.BAT's blank line, WIN.INI's emptied section, the emptied Program Manager
+// list, the uninstall program, and the registry keys above the removed ones. The snapshot taken
+// before the installation then gives back the PC with no difference at all.
+TEST_F(Journey, RemovalLeavesOnlyWhatItIsDescribedToLeave) {
+    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
+                  " >/dev/null", 500), 0);
+    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
+    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
+    ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
+
+    ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " REBOOTDLG 2 --timeout 100"), 0);
+    closeNotepadsAndWait();
+    ASSERT_EQ(tvpc("start " + quoted(pc_) + " 'TV Player' 'Remove TV Player' >/dev/null"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXITDLG 2 --timeout 100"), 0);
+    closeNotepadsAndWait();
+
+    const nlohmann::json left = nlohmann::json::parse(tvpcOutput("diff " + quoted(pc_) + " before --json"));
+    std::vector<std::string> files, keys;
+    for (const nlohmann::json& f : left["files"]) files.push_back(f["change"].get<std::string>() + " " + f["path"].get<std::string>());
+    for (const nlohmann::json& r : left["registry"]) {
+        EXPECT_TRUE(r["value"].is_null()) << r.dump();
+        keys.push_back(r["change"].get<std::string>() + " " + r["key"].get<std::string>());
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "added C:\\AUTOEXEC.B--", "changed C:\\AUTOEXEC.BAT", "added C:\\AUTOEXEC.TMP",
+                         "added C:\\CONFIG.S--", "changed C:\\CONFIG.SYS", "added C:\\CONFIG.TMP",
+                         "added C:\\WINDOWS\\PROGMAN.INI", "changed C:\\WINDOWS\\SYSTEM.INI",
+                         "changed C:\\WINDOWS\\WIN.INI", "added C:\\WINDOWS\\_UNSETUP.EXE",
+                         "added C:\\WINDOWS\\system.TMP"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "added HKEY_CURRENT_USER\\Software", "added HKEY_CURRENT_USER\\Software\\Tavel",
+                        "added HKEY_CURRENT_USER\\Software\\Tavel\\TV Player", "added HKEY_LOCAL_MACHINE\\SOFTWARE",
+                        "added HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavel"}));
+    EXPECT_TRUE(left["groups"].empty());
+    for (const nlohmann::json& f : left["files"]) {
+        if (f["path"] == "C:\\CONFIG.SYS") {
+            ASSERT_EQ(f["lines"].size(), 2u) << f.dump();
+            EXPECT_EQ(f["lines"][0]["text"], "^M$");
+            EXPECT_EQ(f["lines"][1]["text"], "[COMMON]^M$");
+        }
+        if (f["path"] == "C:\\WINDOWS\\WIN.INI") {
+            EXPECT_EQ(f["keys"][0]["section"], "TV Player") << f.dump();
+        }
+    }
+
+    ASSERT_EQ(tvpc("restore " + quoted(pc_) + " before >/dev/null"), 0);
+    EXPECT_EQ(tvpcOutput("diff " + quoted(pc_) + " before"), "no difference\n");
+}
 
 }  // namespace
