@@ -29,7 +29,8 @@ for pair in NOTEPAD.EXE:notepad PROGMAN.EXE:progman ATIPLAY.EXE:player RCAGENT.E
     cmp -s "$work/pc/c/WINDOWS/${pair%%:*}" "$prefix/libexec/tvkit/${pair#*:}" ||
         fail "${pair%%:*} is not the installed ${pair#*:}"
 done
-printf '[SETUP]\r\nVERSION=Hello 1.0\r\n' >"$work/_SETUP.INI"
+printf '[SETUP]\r\nVERSION=Hello 1.0\r\n[GROUP]\r\nCOUNT=1\r\nPATH=C:\\HELLO\r\nNAME=Hello\r\n[GROUP0]\r\nCOUNT=1\r\nITEM0=@C,README.TXT,README.TXT\r\n[REGISTER]\r\nCOUNT=1\r\nREGISTER0=Read Me,README.TXT\r\n' >"$work/_SETUP.INI"
+printf 'Hello\r\n' >"$work/README.TXT"
 "$prefix/bin/kit" disk "$work/_SETUP.INI" "$work/disk" >/dev/null
 cmp -s "$work/disk/INSTALL.EXE" "$prefix/libexec/tvkit/Install" || fail "INSTALL.EXE is not the installed Install"
 
