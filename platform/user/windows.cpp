@@ -110,6 +110,15 @@ void finishDestroy(HWND handle) {
     link::forget(handle);
 }
 
+// A program has at most as many windows as the platform's quota of handles per process allows;
+// one more is refused, so a runaway program cannot swamp the desktop with windows.
+constexpr std::size_t kWindowsPerProgram = 10000;
+
+std::size_t windowCount() {
+    std::lock_guard guard(queueLock());
+    return tables().windows.size();
+}
+
 }  // namespace
 }  // namespace platform::user
 
@@ -120,6 +129,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     std::shared_ptr<WindowClass> windowClass = findClass(className);
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (windowCount() >= kWindowsPerProgram) {
+        SetLastError(ERROR_NO_MORE_USER_HANDLES);
         return nullptr;
     }
     auto w = std::make_unique<Window>();
