@@ -458,10 +458,19 @@ private:
             break;
         }
         case Kind::listWindows: {
-            Writer w;
-            w.u32(static_cast<std::uint32_t>(zOrder_.size()));
-            for (const auto& [z, h] : zOrder_) windows_[h].record.write(w);
-            answer(id, f.id, w);
+            // As many windows from FIRST on as fit in a frame: the caller asks for the rest.
+            std::uint32_t first = r.u32();
+            Writer records;
+            std::uint32_t count = 0;
+            auto at = zOrder_.begin();
+            std::advance(at, std::min<std::size_t>(first, zOrder_.size()));
+            for (; at != zOrder_.end(); ++at, ++count) {
+                Writer one;
+                windows_[at->second].record.write(one);
+                if (count > 0 && records.size() + one.size() > kListPart) break;
+                records.append(one);
+            }
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(zOrder_.size())).u32(count).append(records));
             break;
         }
         case Kind::post: {
@@ -750,6 +759,9 @@ private:
         for (const auto& [z, h] : zOrder_) list.push_back(windows_[h].record);
         return list;
     }
+
+    // The room for window records in one part of a listing, with some left for its head.
+    static constexpr std::size_t kListPart = kMaxFrame - 64;
 
     struct Window {
         WindowRecord record;
