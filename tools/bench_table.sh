@@ -18,7 +18,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 "$build/platform/process/benchmarks/bench_desktop" --benchmark_format=csv \
-    --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput' >"$out/desktop.csv" 2>/dev/null
+    --benchmark_filter='UnixSocketRoundTrip|SendMessageRoundTrip|PostMessageThroughput|CreateTenThousandWindows' >"$out/desktop.csv" 2>/dev/null
 "$build/platform/profile/bench_profile" --benchmark_format=csv --benchmark_filter='lookupKept|statOfTheFile' >"$out/profile.csv" 2>/dev/null
 "$build/tools/kit/bench_kit" >"$out/kit.tsv"
 "$build/tools/console/bench_console" --benchmark_format=csv >"$out/console.csv" 2>/dev/null
@@ -29,6 +29,7 @@ trap 'rm -rf "$out"' EXIT
 socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
 post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
+windows=$(csv_value "$out/desktop.csv" BM_CreateTenThousandWindows/iterations:2/real_time real_time)
 lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
 repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
 change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
@@ -67,6 +68,8 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "console: bytes sent for a progress bar step" "$(printf '%.0f' "$change")" "-" "$(printf '%.0f' "$change")" 10240 max
     row "agent's tick: one receiver port read and one FindWindowA by title among 50 windows (ns)" \
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
+    row "10,000 top-level windows made by one program (ms)" "$(printf '%.0f' "$windows")" "-" \
+        "$(printf '%.0f' "$windows")" 500 max
     row "rcagent's idle tick: port read, window look-up, idle dispatch (CPU ns)" "$(printf '%.0f' "$idle_tick")" "-" \
         "$(printf '%.0f' "$idle_tick")" 20000 max
     row "tvpc snapshot of an unchanged PC, sample kit and 100 MB of files (ms)" "$(printf '%.1f' "$snapshot")" "-" \

@@ -41,12 +41,9 @@ int codePage() { return Pc::current().settings().codePage; }
 desktop::Connection* desktopOrNull() { return desktop::Connection::running(); }
 
 std::vector<WindowRecord> topLevelRecords() {
-    std::vector<WindowRecord> list;
     desktop::Connection* c = desktopOrNull();
-    if (!c) return list;
-    desktop::Reader r = c->call(Kind::listWindows);
-    for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(WindowRecord::read(r));
-    return list;
+    if (!c) return {};
+    return c->topLevelWindows();
 }
 
 std::vector<desktop::TrayIcon> trayRecords() {

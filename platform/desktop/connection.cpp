@@ -299,12 +299,14 @@ bool Connection::windowsCaughtUp() const {
 
 std::uint64_t Connection::startCall(Kind kind, const Writer& payload) {
     std::uint64_t call;
+    std::string bytes;
     {
         std::lock_guard guard(lock_);
         call = ++nextCall_;
+        bytes = payload.frame(kind, call);
         answers_[call] = {};
     }
-    write(payload.frame(kind, call));
+    write(bytes);
     return call;
 }
 
@@ -474,14 +476,28 @@ Reader Connection::call(Kind kind, const Writer& payload) {
     std::uint64_t notices = windowNotices_.load();
     std::uint64_t id = startCall(kind, payload);
     std::optional<Reader> out;
-    if (waitAnswer(id, std::chrono::steady_clock::time_point::max(), nullptr, out) != State::answered)
+    if (waitAnswer(id, std::chrono::steady_clock::time_point::max(), nullptr, out) != State::answered) {
+        std::lock_guard guard(lock_);
+        if (!refused_.empty()) throw WireError(refused_);
         throw DesktopGone(runFolder_.parent_path());
+    }
     // The service handles a program's frames in order: the notices written before this call
     // have been taken.
     std::uint64_t taken = windowNoticesTaken_.load();
     while (taken < notices && !windowNoticesTaken_.compare_exchange_weak(taken, notices)) {
     }
     return std::move(*out);
+}
+
+std::vector<WindowRecord> Connection::topLevelWindows() {
+    std::vector<WindowRecord> list;
+    for (;;) {
+        Reader r = call(Kind::listWindows, Writer().u32(static_cast<std::uint32_t>(list.size())));
+        std::uint32_t total = r.u32();
+        std::uint32_t count = r.u32();
+        for (std::uint32_t n = 0; n < count; ++n) list.push_back(WindowRecord::read(r));
+        if (count == 0 || list.size() >= total) return list;
+    }
 }
 
 void Connection::readLoop() {
@@ -501,8 +517,10 @@ void Connection::readLoop() {
             for (std::size_t i = 0; i < links.size(); ++i)
                 if (ready[i + 1].revents) takeMessages(links[i]);
         }
-    } catch (const WireError&) {
-        // A broken stream ends the connection like a closed one.
+    } catch (const WireError& e) {
+        // A broken stream ends the connection like a closed one, but is told as what it is.
+        std::lock_guard guard(lock_);
+        refused_ = std::string("the desktop of PC ") + runFolder_.parent_path().string() + " sent what this program refuses: " + e.what();
     }
     // The links belong to this desktop and end with it.
     for (int fd : passed_) ::close(fd);
@@ -525,7 +543,12 @@ void Connection::readLoop() {
     // A program whose desktop has gone has no windows any more and nobody to end it: it ends
     // itself rather than run on unseen.
     if (program && !retired_) {
-        std::fprintf(stderr, "%s\n", (std::string(DesktopGone(runFolder_.parent_path()).what()) + "; program " + std::to_string(::getpid()) +
+        std::string why;
+        {
+            std::lock_guard guard(lock_);
+            why = refused_.empty() ? DesktopGone(runFolder_.parent_path()).what() : refused_;
+        }
+        std::fprintf(stderr, "%s\n", (why + "; program " + std::to_string(::getpid()) +
                                       " ends").c_str());
         std::_Exit(EXIT_FAILURE);
     }

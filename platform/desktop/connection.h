@@ -96,6 +96,10 @@ public:
     void notify(Kind kind, const Writer& payload = {});
     // A call that waits for its answer. Throws DesktopGone when the service has gone.
     Reader call(Kind kind, const Writer& payload = {});
+    // The top-level windows, topmost first: asked for in parts when they do not fit in one frame.
+    // Windows that come or go meanwhile may be missed or seen twice, as in any listing of a desktop
+    // that goes on.
+    std::vector<WindowRecord> topLevelWindows();
 
     // A call answered later: start it, then look for the answer.
     std::uint64_t startCall(Kind kind, const Writer& payload = {});
@@ -168,6 +172,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable answered_;
     bool gone_ = false;
+    std::string refused_;  // why the service's stream was refused, when it was
     std::atomic<bool> retired_{false};  // left for another PC: its end is no loss
     std::uint64_t nextCall_ = 1;
     struct Pending {

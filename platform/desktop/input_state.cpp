@@ -25,9 +25,11 @@ std::vector<std::uint64_t> tasks(const std::vector<WindowRecord>& windows) {
 InputState::InputState(int screenWidth, int screenHeight)
     : width_(screenWidth), height_(screenHeight), x_(screenWidth / 2), y_(screenHeight / 2) {}
 
+bool InputState::mayTakeKeys(const WindowRecord& window) { return window.visible && !(window.style & WS_DISABLED); }
+
 std::uint64_t InputState::foreground(const std::vector<WindowRecord>& windows) {
     for (const WindowRecord& w : windows)
-        if (w.visible && !(w.style & WS_DISABLED)) return w.handle;
+        if (mayTakeKeys(w)) return w.handle;
     return 0;
 }
 

@@ -67,6 +67,8 @@ public:
 
     // The window that keys go to: the topmost visible one that is enabled.
     static std::uint64_t foreground(const std::vector<WindowRecord>& windows);
+    // Whether WINDOW may be that one (visible and enabled).
+    static bool mayTakeKeys(const WindowRecord& window);
 
 private:
     std::uint64_t windowAt(const std::vector<WindowRecord>& windows) const;

@@ -407,8 +407,8 @@ private:
             rec.handle = nextHandle_;
             nextHandle_ += 4;
             rec.pid = c.pid;
-            windows_[rec.handle] = {rec, id};
-            if (rec.parent == 0) zOrder_.insert(zOrder_.begin(), rec.handle);
+            Window& made = windows_[rec.handle] = {rec, id, std::nullopt};
+            if (rec.parent == 0) putOnTop(made);
             publishWindows();
             answer(id, f.id, Writer().u64(rec.handle));
             break;
@@ -419,6 +419,7 @@ private:
             if (it != windows_.end() && it->second.client == id) {
                 rec.pid = c.pid;
                 it->second.record = rec;
+                noteKeyTaker(it->second);
                 publishWindows();
                 screenChanged();
             }
@@ -455,7 +456,7 @@ private:
             bool byTitle = r.u8() != 0;
             std::string title = r.text();
             std::uint64_t found = 0;
-            for (std::uint64_t h : zOrder_) {
+            for (const auto& [z, h] : zOrder_) {
                 const WindowRecord& rec = windows_[h].record;
                 if ((!byClass || sameWindowText(rec.className, className)) && (!byTitle || sameWindowText(rec.title, title))) {
                     found = h;
@@ -466,10 +467,19 @@ private:
             break;
         }
         case Kind::listWindows: {
-            Writer w;
-            w.u32(static_cast<std::uint32_t>(zOrder_.size()));
-            for (std::uint64_t h : zOrder_) windows_[h].record.write(w);
-            answer(id, f.id, w);
+            // As many windows from FIRST on as fit in a frame: the caller asks for the rest.
+            std::uint32_t first = r.u32();
+            Writer records;
+            std::uint32_t count = 0;
+            auto at = zOrder_.begin();
+            std::advance(at, std::min<std::size_t>(first, zOrder_.size()));
+            for (; at != zOrder_.end(); ++at, ++count) {
+                Writer one;
+                windows_[at->second].record.write(one);
+                if (count > 0 && records.size() + one.size() > kListPart) break;
+                records.append(one);
+            }
+            answer(id, f.id, Writer().u32(static_cast<std::uint32_t>(zOrder_.size())).u32(count).append(records));
             break;
         }
         case Kind::post: {
@@ -775,10 +785,12 @@ private:
     // Programs read the top-level windows from the table; it changes before anyone is told of
     // the change that made it.
     void publishWindows() {
-        if (windowTable_) {
+        if (windowTable_ && zOrder_.size() > WindowTable::kCapacity) {
+            windowTable_->overfull(zOrder_.size());
+        } else if (windowTable_) {
             std::vector<const WindowRecord*> list;
             list.reserve(zOrder_.size());
-            for (std::uint64_t h : zOrder_) list.push_back(&windows_[h].record);
+            for (const auto& [z, h] : zOrder_) list.push_back(&windows_[h].record);
             windowTable_->publish(list);
         }
         tellForeground();
@@ -788,7 +800,7 @@ private:
     // front of it: then its program is told, and so is the program whose window came in front. A
     // program changes the captions of its own windows itself.
     void tellForeground() {
-        const std::uint64_t front = InputState::foreground(zRecords());
+        const std::uint64_t front = keyTakers_.empty() ? 0 : zOrder_.at(*keyTakers_.begin());
         if (front == foreground_) return;
         const std::uint64_t before = std::exchange(foreground_, front);
         auto was = windows_.find(before), is = windows_.find(front);
@@ -800,8 +812,41 @@ private:
     std::vector<WindowRecord> zRecords() {
         std::vector<WindowRecord> list;
         list.reserve(zOrder_.size());
-        for (std::uint64_t h : zOrder_) list.push_back(windows_[h].record);
+        for (const auto& [z, h] : zOrder_) list.push_back(windows_[h].record);
         return list;
+    }
+
+    // The room for window records in one part of a listing, with some left for its head.
+    static constexpr std::size_t kListPart = kMaxFrame - 64;
+
+    struct Window {
+        WindowRecord record;
+        int client = -1;
+        std::optional<std::int64_t> z;  // the rank in zOrder_ of a top-level window
+    };
+
+    // The top-level windows are kept in order of a rank, the topmost with the least, so that a
+    // window comes to the top, leaves, or is found in front in logarithmic time however many
+    // windows there are.
+    void putOnTop(Window& w) {
+        leaveZOrder(w);
+        w.z = nextTopRank_--;
+        zOrder_.emplace(*w.z, w.record.handle);
+        noteKeyTaker(w);
+    }
+
+    void leaveZOrder(Window& w) {
+        if (!w.z) return;
+        zOrder_.erase(*w.z);
+        keyTakers_.erase(*w.z);
+        w.z.reset();
+    }
+
+    // Keeps the ranks of the windows that keys may go to, so the foreground is the first of them.
+    void noteKeyTaker(const Window& w) {
+        if (!w.z) return;
+        if (InputState::mayTakeKeys(w.record)) keyTakers_.insert(*w.z);
+        else keyTakers_.erase(*w.z);
     }
 
     void deliverInput(const InputMessage& m, std::uint32_t time) {
@@ -841,12 +886,11 @@ private:
     // A raised window comes to the top with the windows it owns above it: an owned window always
     // stands in front of its owner.
     void raise(std::uint64_t handle) {
-        auto it = std::find(zOrder_.begin(), zOrder_.end(), handle);
-        if (it == zOrder_.end()) return;
-        zOrder_.erase(it);
-        zOrder_.insert(zOrder_.begin(), handle);
+        auto it = windows_.find(handle);
+        if (it == windows_.end() || !it->second.z) return;
+        putOnTop(it->second);
         std::vector<std::uint64_t> owned;
-        for (std::uint64_t h : zOrder_)
+        for (const auto& [z, h] : zOrder_)
             if (h != handle && windows_[h].record.owner == handle) owned.push_back(h);
         for (auto o = owned.rbegin(); o != owned.rend(); ++o) raise(*o);
         publishWindows();
@@ -855,8 +899,8 @@ private:
     void forget(std::uint64_t handle, int owner) {
         auto it = windows_.find(handle);
         if (it == windows_.end() || it->second.client != owner) return;
+        leaveZOrder(it->second);
         windows_.erase(it);
-        std::erase(zOrder_, handle);
         std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == handle; });
         publishWindows();
     }
@@ -910,7 +954,7 @@ private:
         for (auto it = windows_.begin(); it != windows_.end();) {
             if (it->second.client == id) {
                 hadWindows = true;
-                std::erase(zOrder_, it->first);
+                leaveZOrder(it->second);
                 std::erase_if(tray_, [&](const TrayIcon& t) { return t.owner == it->first; });
                 it = windows_.erase(it);
             } else {
@@ -951,11 +995,6 @@ private:
         if (clients_.empty()) emptySince_ = Clock::now();
     }
 
-    struct Window {
-        WindowRecord record;
-        int client = -1;
-    };
-
     struct LastPress {
         std::uint64_t owner = 0;
         std::uint32_t id = 0;
@@ -983,7 +1022,9 @@ private:
     std::map<int, Client> clients_;
     int nextClient_ = 1;
     std::map<std::uint64_t, Window> windows_;
-    std::vector<std::uint64_t> zOrder_;  // top-level windows, topmost first
+    std::map<std::int64_t, std::uint64_t> zOrder_;  // top-level windows by rank, topmost first
+    std::set<std::int64_t> keyTakers_;             // the ranks of those that keys may go to
+    std::int64_t nextTopRank_ = 0;
     std::uint64_t foreground_ = 0;       // the window in front, as the programs were last told
     std::unique_ptr<WindowTable> windowTable_;
     std::uint64_t nextHandle_ = 0x10020;

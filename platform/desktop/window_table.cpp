@@ -112,6 +112,15 @@ void WindowTable::publish(const std::vector<const WindowRecord*>& topmostFirst) 
     shared_->sequence.store(sequence + 2, std::memory_order_release);
 }
 
+void WindowTable::overfull(std::size_t count) {
+    if (!writer_ || count <= kCapacity) return;
+    std::uint64_t sequence = shared_->sequence.load(std::memory_order_relaxed);
+    shared_->sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    shared_->count = static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX));
+    shared_->sequence.store(sequence + 2, std::memory_order_release);
+}
+
 void WindowTable::close() {
     if (writer_) shared_->closed.store(1, std::memory_order_release);
 }

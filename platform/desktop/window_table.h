@@ -34,6 +34,9 @@ public:
 
     // The service: the top-level windows now, topmost first.
     void publish(const std::vector<const WindowRecord*>& topmostFirst);
+    // The service: there are COUNT top-level windows, more than the table holds, so readers ask
+    // the service.
+    void overfull(std::size_t count);
     // The service ends: readers must not trust the table any more.
     void close();
 

@@ -23,7 +23,7 @@ enum class Kind : std::uint8_t {
     windowDestroyed,    // notice: handle
     queryWindow,        // call: handle -> found, WindowRecord
     findWindow,         // call: has class, class, has title, title -> handle or 0
-    listWindows,        // call: -> count, WindowRecord...
+    listWindows,        // call: first -> total, count, WindowRecord... (the part from FIRST that fits a frame)
     post,               // call: handle, message, wParam, lParam -> delivered; or a notice, to a window known there
     send,               // call: handle, message, wParam, lParam -> answered, result (on a PeerLink: and a count)
     sendReply,          // notice: delivery id, result
@@ -86,7 +86,14 @@ public:
     const std::string& bytes() const { return bytes_; }
 
     // The whole frame: length, kind, id, this payload.
+    Writer& append(const Writer& other) { return raw(other.bytes_.data(), other.bytes_.size()); }
+    std::size_t size() const { return bytes_.size(); }
+
+    // Throws WireError when the frame would be longer than a frame may be.
     std::string frame(Kind kind, std::uint64_t id) const {
+        if (1 + 8 + bytes_.size() > kMaxFrame)
+            throw WireError("a desktop frame of " + std::to_string(1 + 8 + bytes_.size()) + " bytes is more than the " +
+                            std::to_string(kMaxFrame) + " a frame may hold");
         Writer head;
         head.u32(static_cast<std::uint32_t>(1 + 8 + bytes_.size())).u8(static_cast<std::uint8_t>(kind)).u64(id);
         return head.bytes_ + bytes_;
@@ -147,7 +154,9 @@ inline std::optional<Frame> takeFrame(std::string& buffer) {
     if (buffer.size() < 4) return std::nullopt;
     Reader head(buffer.substr(0, 4));
     std::size_t length = head.u32();
-    if (length < 9 || length > kMaxFrame) throw WireError("desktop frame has a bad length");
+    if (length < 9 || length > kMaxFrame)
+        throw WireError("a desktop frame of " + std::to_string(length) + " bytes, " +
+                        (length < 9 ? "too short to hold its kind and id" : "more than the " + std::to_string(kMaxFrame) + " a frame may hold"));
     if (buffer.size() < 4 + length) return std::nullopt;
     Reader body(buffer.substr(4, length));
     buffer.erase(0, 4 + length);

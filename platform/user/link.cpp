@@ -227,8 +227,7 @@ HWND find(LPCSTR className, LPCSTR title) {
 std::vector<desktop::WindowRecord> topLevelWindows() {
     std::vector<desktop::WindowRecord> list;
     try {
-        desktop::Reader r = connection().call(Kind::listWindows);
-        for (std::uint32_t n = r.u32(); n > 0; --n) list.push_back(desktop::WindowRecord::read(r));
+        list = connection().topLevelWindows();
     } catch (const std::exception&) {
     }
     return list;

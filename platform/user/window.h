@@ -42,6 +42,7 @@ struct Window {
     DWORD exStyle = 0;
     HWND parent = nullptr;  // WS_CHILD windows only
     HWND owner = nullptr;   // owned pop-ups and overlapped windows
+    std::size_t owns = 0;   // windows of this process that it owns
     HMENU menuOrId = nullptr;
     HINSTANCE instance = nullptr;
     WNDPROC proc = nullptr;

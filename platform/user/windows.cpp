@@ -102,12 +102,22 @@ void finishDestroy(HWND handle) {
         gone = std::move(it->second);
         t.windows.erase(it);
         if (Window* parent = findLocked(gone->parent)) std::erase(parent->children, handle);
+        if (Window* owner = findLocked(gone->owner)) --owner->owns;
         if (t.focus == handle) t.focus = nullptr;
         if (t.active == handle) t.active = nullptr;
         --gone->windowClass->windows;
         dropQueuedFor(*gone->queue, handle);
     }
     link::forget(handle);
+}
+
+// A program has at most as many windows as the platform's quota of handles per process allows;
+// one more is refused, so a runaway program cannot swamp the desktop with windows.
+constexpr std::size_t kWindowsPerProgram = 10000;
+
+std::size_t windowCount() {
+    std::lock_guard guard(queueLock());
+    return tables().windows.size();
 }
 
 }  // namespace
@@ -120,6 +130,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     std::shared_ptr<WindowClass> windowClass = findClass(className);
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (windowCount() >= kWindowsPerProgram) {
+        SetLastError(ERROR_NO_MORE_USER_HANDLES);
         return nullptr;
     }
     auto w = std::make_unique<Window>();
@@ -172,6 +186,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         std::lock_guard guard(queueLock());
         ++windowClass->windows;
         if (Window* p = findLocked(made->parent)) p->children.insert(p->children.begin(), handle);
+        if (Window* o = findLocked(made->owner)) ++o->owns;
         tables().windows[handle] = std::move(w);
     }
     CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
@@ -202,12 +217,15 @@ BOOL WINAPI DestroyWindow(HWND handle) {
         return FALSE;
     }
     if (w->destroying) return TRUE;
-    // Owned windows go first, as the platform destroys them with their owner.
+    // Owned windows go first, as the platform destroys them with their owner. They are looked
+    // for only when there are any, so that closing many windows does not cost for each the
+    // windows there are.
     std::vector<HWND> owned;
     {
         std::lock_guard guard(queueLock());
-        for (const auto& [h, other] : tables().windows)
-            if (other->owner == handle && !other->destroying) owned.push_back(h);
+        if (w->owns > 0)
+            for (const auto& [h, other] : tables().windows)
+                if (other->owner == handle && !other->destroying) owned.push_back(h);
     }
     for (HWND h : owned) DestroyWindow(h);
     if ((w = localWindow(handle)) == nullptr) return TRUE;

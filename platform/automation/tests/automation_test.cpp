@@ -44,6 +44,24 @@ INT_PTR CALLBACK pathDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 class AutomationTest : public DialogTest {};
 
+TEST_F(AutomationTest, WindowsThatDoNotFitInOneFrameAreListedWholeTopmostFirst) {
+    // 800 titles of 2,000 characters: more than a frame of the desktop holds.
+    constexpr int kWindows = 800;
+    std::vector<HWND> made;
+    for (int i = 0; i < kWindows; ++i) {
+        const std::string title = std::to_string(i) + ":" + std::string(2000, 'w');
+        HWND window = CreateWindowExA(0, "TestOwner", title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(window);
+        made.push_back(window);
+    }
+    std::vector<std::string> listed;
+    for (const automation::Window& w : automation::windows())
+        if (w.record.title.size() > 2000) listed.push_back(w.record.title.substr(0, w.record.title.find(':')));
+    for (HWND window : made) DestroyWindow(window);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kWindows));
+    for (int i = 0; i < kWindows; ++i) EXPECT_EQ(listed[static_cast<std::size_t>(i)], std::to_string(kWindows - 1 - i));
+}
+
 TEST_F(AutomationTest, FindsADialogByTemplateTypesReadsAndClicks) {
     Seen seen;
     std::string heading, typedBack;

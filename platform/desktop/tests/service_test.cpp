@@ -65,6 +65,42 @@ TEST(DesktopService, AClientSendingABrokenFrameIsDroppedWithItsWindows) {
     EXPECT_TRUE(mine.alive());
 }
 
+TEST(DesktopService, AFrameLongerThanAFrameMayBeIsRefusedAsSuchAndTheDesktopGoesOn) {
+    platform::testing::TestPc pc;
+    Connection& mine = Connection::get();
+    Writer tooLong;
+    tooLong.u8(1).text(std::string(kMaxFrame, 'x')).u8(0).text("");
+    try {
+        mine.call(Kind::findWindow, tooLong);
+        ADD_FAILURE() << "a call longer than a frame was sent";
+    } catch (const WireError& e) {
+        EXPECT_EQ(std::string(e.what()), "a desktop frame of " + std::to_string(1 + 8 + tooLong.size()) +
+                                             " bytes is more than the 1048576 a frame may hold");
+    }
+    Writer fits;
+    fits.u8(1).text("Nothing").u8(0).text("");
+    EXPECT_EQ(mine.call(Kind::findWindow, fits).u64(), 0u) << "the desktop is still there for this program";
+}
+
+TEST(DesktopWire, AFrameOfABadLengthIsNamedByItsLength) {
+    struct Case {
+        std::uint32_t length;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {8, "a desktop frame of 8 bytes, too short to hold its kind and id"},
+             {kMaxFrame + 1, "a desktop frame of 1048577 bytes, more than the 1048576 a frame may hold"},
+         }) {
+        std::string buffer = Writer().u32(c.length).frame(Kind::reply, 0).substr(13);
+        try {
+            takeFrame(buffer);
+            ADD_FAILURE() << "length " << c.length << " taken";
+        } catch (const WireError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+}
+
 TEST(DesktopService, AProgramThatSaysItsExitCodeAndClosesAtOnceIsLoggedAsEnded) {
     platform::testing::TestPc pc;
     Connection& mine = Connection::get();

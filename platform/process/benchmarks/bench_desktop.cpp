@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,37 @@ void BM_PostMessageThroughput(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PostMessageThroughput);
+
+// A program that makes ten thousand top-level windows: what each costs must not grow with the
+// windows there are already.
+void BM_CreateTenThousandWindows(benchmark::State& state) {
+    constexpr int kWindows = 10000;
+    platform::testing::TestPc pc;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Many";
+    if (!RegisterClassA(&windowClass)) {
+        state.SkipWithError("the class could not be registered");
+        return;
+    }
+    std::vector<HWND> made;
+    made.reserve(kWindows);
+    for (auto _ : state) {
+        for (int i = 0; i < kWindows; ++i) {
+            HWND window = CreateWindowExA(0, "Many", "many", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+            if (!window) {
+                state.SkipWithError("a window could not be made");
+                break;
+            }
+            made.push_back(window);
+        }
+        state.PauseTiming();
+        for (HWND window : made) DestroyWindow(window);
+        made.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateTenThousandWindows)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 

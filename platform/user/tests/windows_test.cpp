@@ -53,6 +53,24 @@ TEST_F(WindowsTest, DestroyTellsTheParentFirstAndTakesOwnedAndChildWindowsAlong)
     for (HWND w : {parent, child, owned}) EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(WindowsTest, AProgramHasAtMostTenThousandWindows) {
+    HWND parent = make("many");
+    ASSERT_TRUE(parent);
+    HWND last = nullptr;
+    for (int made = 1; made < 10000; ++made) {
+        last = CreateWindowExA(0, kClass, "child", WS_CHILD, 0, 0, 1, 1, parent, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(last) << "window " << made + 1 << " refused with error " << GetLastError();
+    }
+    SetLastError(0);
+    EXPECT_EQ(make("one too many"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_USER_HANDLES));
+    EXPECT_EQ(FindWindowA(kClass, "one too many"), nullptr);
+    // A window that goes makes room for another.
+    ASSERT_TRUE(DestroyWindow(last));
+    EXPECT_TRUE(make("room again"));
+    ASSERT_TRUE(DestroyWindow(parent));
+}
+
 TEST_F(WindowsTest, DefaultHandlingOfCloseAndSystemCommands) {
     HWND w = make("sys", WS_POPUP | WS_VISIBLE);
     watched = {WM_SIZE, WM_CLOSE};
