@@ -727,7 +727,8 @@ private:
         static constexpr std::pair<std::uint8_t, std::uint32_t> kButtonsUp[] = {
             {VK_LBUTTON, MOUSEEVENTF_LEFTUP}, {VK_RBUTTON, MOUSEEVENTF_RIGHTUP}, {VK_MBUTTON, MOUSEEVENTF_MIDDLEUP}};
         for (auto [key, scan] : input_.heldBy(id)) {
-            auto button = std::find_if(std::begin(kButtonsUp), std::end(kButtonsUp), [&](const auto& b) { return b.first == key; });
+            const std::uint8_t held = key;  // a lambda may not capture a structured binding (clang 14)
+            auto button = std::find_if(std::begin(kButtonsUp), std::end(kButtonsUp), [held](const auto& b) { return b.first == held; });
             record(lastInputTime_, c.pid, format("%s 0x%02X let go: its program has ended", button != std::end(kButtonsUp) ? "button" : "key   ", key));
             if (button != std::end(kButtonsUp)) mouseEvent(button->second, 0, 0, lastInputTime_, 0);
             else keyEvent(key, scan, KEYEVENTF_KEYUP, lastInputTime_, 0);
