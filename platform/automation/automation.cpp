@@ -218,6 +218,26 @@ Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Sh
     }
 }
 
+std::optional<Window> foregroundWindow() {
+    std::vector<WindowRecord> list = topLevelRecords();
+    std::uint64_t front = desktop::InputState::foreground(list);
+    for (const WindowRecord& r : list)
+        if (front != 0 && r.handle == front) return describe(r);
+    return std::nullopt;
+}
+
+std::string lastingName(const Window& window) {
+    if (!window.templateName.empty()) return window.templateName;
+    const std::string& className = window.record.className;
+    std::vector<WindowRecord> list = topLevelRecords();
+    bool shared = std::any_of(list.begin(), list.end(), [&](const WindowRecord& r) {
+        return r.handle != window.record.handle && sameName(r.className, className);
+    });
+    std::string title = titleOf(window.record);
+    if ((!shared || title.empty()) && !className.empty()) return className;
+    return title.empty() ? handleText(window.record.handle) : title;
+}
+
 std::string handleText(std::uint64_t handle) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(handle));

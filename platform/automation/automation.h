@@ -55,6 +55,14 @@ enum class Shown { preferred, required };
 // with the windows that there are and every name each can be called by.
 Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Shown shown = Shown::preferred);
 
+// The window that has the keyboard (the foreground window), if any.
+std::optional<Window> foregroundWindow();
+
+// The name by which WINDOW is found again in another run of the same programs, where its handle
+// differs: the name of its dialog template; else its class, when no other window of the PC has
+// that class; else its title.
+std::string lastingName(const Window& window);
+
 // A window handle as the user sees and gives it: "0x0000002a".
 std::string handleText(std::uint64_t handle);
 

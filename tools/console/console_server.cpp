@@ -1,5 +1,8 @@
 #include "console_server.h"
 
+#include "answers/answer_file.h"
+#include "answers/step_journal.h"
+
 #include "automation/automation.h"
 #include "http_request.h"
 #include "http_response.h"
@@ -307,6 +310,10 @@ void ConsoleServer::serve(Client& c, const Request& request) {
         }
         return;
     }
+    if (request.path == "/record" || request.path == "/answers") {
+        serveAnswers(c, request);
+        return;
+    }
     const PageFile* file = pageFile(request.path == "/" ? "/index.html" : request.path);
     if (!file) {
         c.out += errorResponse(404, "the console has no " + request.path.substr(0, 64));
@@ -322,6 +329,40 @@ void ConsoleServer::serve(Client& c, const Request& request) {
     std::string whole = response(200, file->contentType, file->bytes, cookie);
     if (request.method == "HEAD") whole.resize(whole.size() - file->bytes.size());
     c.out += whole;
+}
+
+void ConsoleServer::serveAnswers(Client& c, const Request& request) {
+    const std::filesystem::path root = platform::Pc::current().root();
+    try {
+        if (request.path == "/record") {
+            if (request.method != "POST") c.out += errorResponse(405, "a recording is begun with POST");
+            else c.out += response(200, "text/plain; charset=utf-8", std::to_string(answers::journalEnd(root)));
+            return;
+        }
+        if (request.method != "GET" && request.method != "HEAD") {
+            c.out += errorResponse(405, "the answers are read with GET");
+            return;
+        }
+        auto since = request.query.find("since");
+        std::uint64_t offset = 0;
+        if (since == request.query.end() || since->second.empty() ||
+            since->second.find_first_not_of("0123456789") != std::string::npos || since->second.size() > 18) {
+            c.out += errorResponse(400, "the answers want since=N, where POST /record said the recording begins");
+            return;
+        }
+        offset = std::stoull(since->second);
+        std::string file = answers::answerFileHeader(root.string());
+        answers::StepMerger merger;
+        for (const std::string& line : answers::journalLinesSince(root, offset))
+            for (const std::string& done : merger.add(line)) file += done + "\n";
+        for (const std::string& done : merger.finish()) file += done + "\n";
+        std::string whole = response(200, "text/plain; charset=utf-8", file,
+                                     "Content-Disposition: attachment; filename=\"answers.txt\"\r\n");
+        if (request.method == "HEAD") whole.resize(whole.size() - file.size());
+        c.out += whole;
+    } catch (const std::exception& e) {
+        c.out += errorResponse(503, e.what());
+    }
 }
 
 void ConsoleServer::startStream(Client& c) {

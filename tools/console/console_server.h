@@ -56,6 +56,9 @@ private:
     void send(Client& client);
     void serve(Client& client, const Request& request);
     void startStream(Client& client);
+    // The Record button: POST /record tells where the PC's step journal stands, and GET
+    // /answers?since=N gives the steps since then as an answer file.
+    void serveAnswers(Client& client, const Request& request);
     void broadcast(const std::string& event);
     void updateScreen();
     void updateLog();

@@ -72,11 +72,15 @@ void InputCommands::apply(const std::string& command, Clock::time_point now) {
     if (command.find_first_of("\r\n") != std::string::npos) throw BadInput("one command a request");
     if (verb == "key") {
         if (rest.empty() || rest.size() > 32) throw BadInput("key wants a key's name");
+        steps_.beforeKeys();
         keys({rest});
+        steps_.keys({{rest}});
     } else if (verb == "text") {
         if (rest.empty() || rest.size() > kMaxTypedText)
             throw BadInput("text wants 1 to " + std::to_string(kMaxTypedText) + " bytes");
+        steps_.beforeKeys();
         keys(characters(rest));
+        steps_.keys({{rest, true}});
     } else if (verb == "move" || verb == "down" || verb == "up") {
         mouse(verb, rest);
     } else if (verb == "remote") {
@@ -91,12 +95,14 @@ void InputCommands::clipboard(const std::string& text) {
     if (text.empty() || text.size() > kMaxClipboardText)
         throw BadInput("clipboard wants 1 to " + std::to_string(kMaxClipboardText) + " bytes");
     std::string lines;
+    std::vector<std::string> each;
     for (std::size_t at = 0; at <= text.size();) {
         std::size_t end = std::min(text.find('\n', at), text.size());
         std::string line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         characters(line);  // UTF-8, and no other control characters
         lines += (at ? "\r\n" : "") + line;
+        each.push_back(line);
         at = end + 1;
     }
     try {
@@ -104,6 +110,7 @@ void InputCommands::clipboard(const std::string& text) {
     } catch (const platform::automation::AutomationError& e) {
         throw BadInput(e.what());
     }
+    steps_.clipboard(each);
 }
 
 // The pointer goes to the place, then the button (if any) goes down or up there.
@@ -121,6 +128,7 @@ void InputCommands::mouse(const std::string& verb, const std::string& rest) {
     noMoreWords(words, "the place");
     if (!SetCursorPos(at.x, at.y)) throw std::runtime_error("the PC has no desktop");
     if (!button) return;
+    steps_.button(verb == "down", at.x, at.y, button->name);
     if (verb == "down") {
         mouse_event(button->down, 0, 0, 0, 0);
         heldButtons_ |= button->down;
@@ -140,9 +148,11 @@ void InputCommands::remote(const std::string& rest, Clock::time_point now) {
     noMoreWords(words, "the remote's key");
     if (way == "up") {
         remote_.release(*code);
+        steps_.remoteUp(name, now);
         return;
     }
     remote_.hold(*code, now);
+    steps_.remoteDown(name, now);
 }
 
 void InputCommands::releaseAll() {

@@ -11,6 +11,7 @@
 // Keys and the mouse go through the PC's injected input, as a user's would.
 #pragma once
 
+#include "input_steps.h"
 #include "remote_hold.h"
 
 #include <chrono>
@@ -56,6 +57,7 @@ private:
     void clipboard(const std::string& text);
 
     RemoteHold remote_;
+    InputSteps steps_;
     unsigned heldButtons_ = 0;  // MOUSEEVENTF_*DOWN of the buttons the page pressed and has not let go
 };
 

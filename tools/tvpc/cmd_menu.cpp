@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "json_rows.h"
 #include "pc_folder.h"
+#include "step_notes.h"
 #include "win/menu.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ int cmdMenu(const Invocation& in) {
         if (in.flag("--json")) throw tools::UsageError("--json is for the listing, not for choosing an item");
         automation::chooseMenuItem(window, in.arg(2));
         awaitTaken(in, &window);
+        noteStep({{"menu"}, stepWindow(window), {in.arg(2)}});
         return 0;
     }
     std::string popup;

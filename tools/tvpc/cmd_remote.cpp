@@ -4,6 +4,8 @@
 #include "remote_keys.h"
 #include "running_programs.h"
 
+#include "answers/step_journal.h"
+
 #include "kernel/pc.h"
 #include "port/port_input.h"
 #include "port/receiver_queue.h"
@@ -56,6 +58,11 @@ int cmdRemote(const Invocation& in) {
     // is read as a new press and not as the last one held on.
     if (card.waiting() > 0) presses.insert(presses.begin(), {platform::port::kIdleCode, 1});
     card.press(presses);
+    std::vector<answers::Word> step{{"remote"}};
+    for (std::size_t i = 1; i < in.count(); ++i) step.push_back({in.arg(i)});
+    for (const char* option : {"--hold", "--code"})
+        if (std::optional<std::string> value = in.value(option)) step.insert(step.end(), {{option}, {*value}});
+    answers::journalStep(in.arg(0), step);
     // Once a program runs that may read the card, the command returns when it has read them all.
     // The card tells nobody of its reads: it is looked at every few milliseconds.
     if (in.flag(kNoWait.name) || runningPrograms(in.arg(0)).empty()) return 0;

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "pc_folder.h"
 #include "start_error.h"
+#include "step_notes.h"
 
 #include "process/programs.h"
 #include "user/link.h"
@@ -33,6 +34,7 @@ int cmdRun(const Invocation& in) {
     platform::process::StartResult started = platform::process::startProgram(commandLine, SW_SHOWNORMAL);
     if (started.code <= 31)
         throw std::runtime_error("cannot start \"" + commandLine + "\": " + startErrorText(started.code, programWord(commandLine)));
+    noteStep({{"run"}, {commandLine, true}});
     std::printf("%d\n", static_cast<int>(started.pid));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "pc_folder.h"
 #include "start_error.h"
+#include "step_notes.h"
 
 #include "item_start.h"
 #include "kernel/pc.h"
@@ -37,6 +38,7 @@ int cmdStart(const Invocation& in) {
                       start->minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL));
     if (code <= 32) throw std::runtime_error("cannot start \"" + args[2] + "\": " +
                                  startErrorText(static_cast<unsigned>(code), platform::text::toUtf8(start->file, codePage)));
+    noteStep({{"start"}, {args[1]}, {args[2]}});
     std::printf("started %s\n", shownCommand.c_str());
     return 0;
 }

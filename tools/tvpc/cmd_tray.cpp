@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "json_rows.h"
 #include "pc_folder.h"
+#include "step_notes.h"
 
 #include <cstdio>
 
@@ -35,5 +36,12 @@ int cmdTray(const Invocation& in) {
     else if (action == "right-click") how = automation::TrayClick::rightClick;
     else throw tools::UsageError("'" + action + "' is not click, double-click or right-click");
     automation::clickTrayIcon(in.arg(1), static_cast<std::uint32_t>(tools::wholeNumber(in.arg(2), "the icon's ID")), how);
+    // The owner named as a replay finds it again: a window by its lasting name, a tip as it is.
+    answers::Word owner{in.arg(1)};
+    try {
+        owner = stepWindow(automation::findWindow(in.arg(1), 0));
+    } catch (const automation::WindowNotFound&) {
+    }
+    noteStep({{"tray"}, owner, {in.arg(2)}, {action}});
     return 0;
 }

@@ -30,3 +30,8 @@ int cmdSnapshot(const Invocation& in);
 int cmdSnapshots(const Invocation& in);
 int cmdRestore(const Invocation& in);
 int cmdDiff(const Invocation& in);
+int cmdRecord(const Invocation& in);
+int cmdPlay(const Invocation& in);
+
+// The tool's commands, for the steps of an answer file that run them.
+const tools::Tool& tvpcTool();

@@ -196,11 +196,36 @@ const Command kCommands[] = {
       {"--json", nullptr, "print one JSON object with the lists files, registry and groups"}},
      {{"NAME", "the snapshot's name, as tvpc snapshots lists it"}},
      "tvpc diff pc1 before-setup"},
+    {"record", cmdRecord, "DIR FILE", "write what is done to the PC's programs into an answer file",
+     "Until it is ended (Ctrl+C, or the signal TERM), writes into FILE every step done to the PC's programs by tvpc "
+     "commands (run, start, click, type, key, menu, close, remote, tray, wait) or on the console page, as tvpc play "
+     "replays them: one step a line, windows named as they are found again in another run (the dialog template, else "
+     "the class when no other window has it, else the title) and controls by identifier, such as "
+     "click EXECPATH 1, type EXECPATH 115 \"C:\\TVPLAYER\", key NOTEPAD Ctrl+End \"more text\", remote tv, "
+     "menu GLENTA \"Port 셋업/2A0\". Keys pressed one after another in one window make one step.",
+     {},
+     {{"FILE", "the answer file to write (made anew)"}},
+     "tvpc record pc1 answers.txt"},
+    {"play", cmdPlay, "DIR FILE", "replay an answer file",
+     "Replays the steps of the answer file FILE, each once its window is shown: run CMDLINE, start GROUP ITEM, "
+     "click WINDOW ID, type WINDOW ID TEXT, menu WINDOW ITEM, close WINDOW, key WINDOW KEY... (once WINDOW has the "
+     "keyboard; a quoted word is typed as text), remote KEY... [--hold MS] [--code N], tray OWNER ID ACTION, wait "
+     "(until no program runs), mouse WINDOW X Y [left|right|middle] [click|down|up] (a place of the window), "
+     "clipboard LINE... (text for the PC's clipboard, a word a line). Words with blanks stand in double quotes, a quote in them doubled; a backslash is itself; "
+     "'#' begins a comment. Every line is checked before the first step: a file with a line that cannot be played "
+     "does nothing. A step whose window is not shown in time stops the replay with the file's line, exit code 3.",
+     {{"--timeout", "S", "wait up to S seconds for each step's window, and for a wait step (default 60)"},
+      {"--check", nullptr, "only read and check the file, saying each line that cannot be played"},
+      {"--shots", "FOLDER", "save a picture of the screen as each step's window is found, numbered by step"}},
+     {{"FILE", "an answer file, as tvpc record writes it"}, {"FOLDER", "a folder for the pictures", tools::folderNames}},
+     "tvpc play pc1 samples/kit/answers.txt"},
 };
 
 const tools::Tool kTool = {"tvpc", "the virtual PC. One folder is one computer; these commands make, fill and watch it.",
                            kCommands, kTerms, "kit(1), tvkit-script(5)"};
 
 }  // namespace
+
+const tools::Tool& tvpcTool() { return kTool; }
 
 int main(int argc, char** argv) { return tools::runTool(kTool, argc, argv); }

@@ -238,3 +238,30 @@ for (const row of remoteRows) {
 window.addEventListener("blur", releaseRemote);
 window.addEventListener("pagehide", releaseRemote);
 fitScreen();
+
+// The Record button: what is done to the PC from now on (here, or by tvpc commands) becomes an
+// answer file, downloaded when the recording stops.
+const recordButton = document.getElementById("record");
+let recordingSince = null;
+recordButton.addEventListener("click", () => {
+  if (recordingSince === null) {
+    fetch("record", { method: "POST" }).then((r) => r.ok ? r.text() : Promise.reject(r.status)).then((offset) => {
+      recordingSince = offset.trim();
+      recordButton.textContent = "Stop recording";
+      recordButton.classList.add("recording");
+    }).catch(() => showLines("sent", "  the recording could not begin"));
+    return;
+  }
+  const since = recordingSince;
+  recordingSince = null;
+  recordButton.textContent = "Record";
+  recordButton.classList.remove("recording");
+  // Input still on its way is in the journal before the answers are read.
+  sending.then(() => fetch("answers?since=" + since)).then((r) => r.ok ? r.blob() : Promise.reject(r.status)).then((file) => {
+    const link = Object.assign(document.createElement("a"), { href: URL.createObjectURL(file), download: "answers.txt" });
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    URL.revokeObjectURL(link.href);
+  }).catch(() => showLines("sent", "  the answers could not be read"));
+});

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -187,6 +188,39 @@ TEST_F(ConsoleServerTest, PastedTextGoesOntoThePcsClipboard) {
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
         EXPECT_EQ(platform::user::clipboardText(), c.clipboard) << c.name;
     }
+}
+
+// What the page does while it records comes back as an answer file that tvpc play replays: a
+// press and release as a mouse step at the place of the window, keys and text typed in a row as
+// one key step, a tap on the remote, lines pasted.
+TEST_F(ConsoleServerTest, TheRecordButtonGetsThePagesInputAsAnAnswerFile) {
+    const std::string host = "127.0.0.1:" + std::to_string(server->port());
+    auto request = [&](const std::string& method, const std::string& target, const std::string& body = "") {
+        return get(method + " " + target + (target.find('?') == std::string::npos ? "?" : "&") + "token=sesame HTTP/1.1\r\nHost: " +
+                   host + "\r\nOrigin: http://" + host + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    EXPECT_EQ(request("POST", "/input", "key Home").status, 204) << "before the recording: not in it";
+    Client::Response begun = request("POST", "/record");
+    ASSERT_EQ(begun.status, 200) << begun.body;
+    for (const char* input : {"move 120 120", "down 150 150 left", "up 150 150 left", "key Enter", "text ab", "text c",
+                              "remote down tv", "remote down tv", "remote up tv", "clipboard one\ntwo"})
+        EXPECT_EQ(request("POST", "/input", input).status, 204) << input;
+
+    Client::Response answers = request("GET", "/answers?since=" + begun.body);
+    ASSERT_EQ(answers.status, 200) << answers.body;
+    std::string steps;
+    std::istringstream lines(answers.body);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("#")) steps += line + "\n";
+    EXPECT_EQ(steps,
+              "mouse Box 50 50 left\n"
+              "key Box Enter \"abc\"\n"
+              "remote tv\n"
+              "clipboard \"one\" \"two\"\n");
+
+    EXPECT_EQ(request("GET", "/record").status, 405);
+    EXPECT_EQ(request("GET", "/answers?since=x").status, 400);
+    EXPECT_EQ(request("GET", "/answers").status, 400);
 }
 
 TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
