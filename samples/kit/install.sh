@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the sample kit into a fresh PC with real processes, as a user does: the disk built by
 # `kit disk` goes into drive A:, A:\INSTALL.EXE is started, the setup dialogs are answered through
-# the PC's automation, the cleaner removes the setup program; a picture of every screen is saved
-# and what the installation changed is printed by tvpc diff against the snapshot "before-setup",
+# the PC's automation by replaying the answer file answers.txt, the cleaner removes the setup
+# program; a picture of every screen is saved and what the installation changed is printed by tvpc
+# diff against the snapshot "before-setup",
 # taken just before A:\INSTALL.EXE starts.
 # Arguments: the build folder, the PC folder (made anew), the folder for the pictures.
 set -euo pipefail
@@ -34,29 +35,17 @@ printf 'obsolete\r\n' > "$pc_dir/c/TVPLAYER/OBSOLETE.TXT"
 echo "== tvpc snapshot $pc_dir before-setup"
 "$tvpc" snapshot "$pc_dir" before-setup | sed 's/^/  /'
 
-echo "== A:\\INSTALL.EXE"
-"$tvpc" run "$pc_dir" 'A:\INSTALL.EXE' >/dev/null
-# Its notice stands only while it expands setup, the script and the uninstall program, before it
-# first waits for input: tvpc run returns once it does, and the notice has gone. The notice's
-# look is checked by the bootstrap's own tests.
-wait_for EXECPATH
-shot 1-destination.png
-"$tvpc" click "$pc_dir" EXECPATH 1
-
-picture_running_steps FILECOPY copy
-
-wait_for REBOOTDLG
-shot 4-restart.png
-"$tvpc" click "$pc_dir" REBOOTDLG 2
-close_notepads "$("$tvpc" windows "$pc_dir")"
-"$tvpc" wait "$pc_dir" --timeout 60
+echo "== A:\\INSTALL.EXE started and setup answered as answers.txt says: tvpc play $pc_dir $here/answers.txt"
+# Each step waits for its window; a picture of the screen is kept as each window is found.
+"$tvpc" play "$pc_dir" "$here/answers.txt" --shots "$out" --timeout 100 | sed 's/^/  /'
+ls "$out"/*.png | sed 's/^/  picture /'
 echo "== setup has ended; the Install it started from the disk has removed C:\\_SETUP.EXE:" \
      "$([ -e "$pc_dir/c/_SETUP.EXE" ] && echo no || echo yes)"
 
 echo "== the group's Read Me item, double-clicked"
 "$tvpc" start "$pc_dir" "TV Player" "Read Me" >/dev/null
 wait_for "README.TXT - Notepad"
-shot 5-readme.png
+shot readme.png
 "$tvpc" close "$pc_dir" NOTEPAD
 "$tvpc" wait "$pc_dir" --timeout 20
 

@@ -98,9 +98,12 @@ public:
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::llround(seconds * 1000));
         std::optional<automation::Window> window;
         if (step.window) {
+            // A click, the mouse and keys want the window on the screen; the other steps also act on
+            // a window that its program keeps out of sight, as an agent does.
+            const bool seen = step.verb == "click" || step.action != StepAction::command;
             try {
                 window = automation::findWindow(*step.window, static_cast<std::uint64_t>(std::llround(seconds * 1000)),
-                                                automation::Shown::required);
+                                                seen ? automation::Shown::required : automation::Shown::preferred);
             } catch (const automation::WindowNotFound& e) {
                 throw tools::TimedOut(e.what());
             }
@@ -125,7 +128,7 @@ public:
     }
 
 private:
-    // A window step waits for its window to be shown, and a wait as long as a step may take.
+    // A window step waits for its window, and a wait as long as a step may take.
     tools::Invocation withWaits(const Step& step, const tools::Invocation& invocation, double seconds) const {
         if (!step.window && step.verb != "wait") return invocation;
         std::vector<std::pair<std::string, std::string>> options;
@@ -134,7 +137,6 @@ private:
         char text[32];
         std::snprintf(text, sizeof text, "%g", seconds);
         options.emplace_back("--timeout", text);
-        if (step.window) options.emplace_back("--shown", "");
         return tools::Invocation(invocation.args(), options);
     }
 

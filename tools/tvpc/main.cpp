@@ -207,13 +207,14 @@ const Command kCommands[] = {
      {{"FILE", "the answer file to write (made anew)"}},
      "tvpc record pc1 answers.txt"},
     {"play", cmdPlay, "DIR FILE", "replay an answer file",
-     "Replays the steps of the answer file FILE, each once its window is shown: run CMDLINE, start GROUP ITEM, "
+     "Replays the steps of the answer file FILE, each once its window is there (on the screen for a click, the "
+     "mouse and keys): run CMDLINE, start GROUP ITEM, "
      "click WINDOW ID, type WINDOW ID TEXT, menu WINDOW ITEM, close WINDOW, key WINDOW KEY... (once WINDOW has the "
      "keyboard; a quoted word is typed as text), remote KEY... [--hold MS] [--code N], tray OWNER ID ACTION, wait "
      "(until no program runs), mouse WINDOW X Y [left|right|middle] [click|down|up] (a place of the window), "
      "clipboard LINE... (text for the PC's clipboard, a word a line). Words with blanks stand in double quotes, a quote in them doubled; a backslash is itself; "
      "'#' begins a comment. Every line is checked before the first step: a file with a line that cannot be played "
-     "does nothing. A step whose window is not shown in time stops the replay with the file's line, exit code 3.",
+     "does nothing. A step whose window does not come in time stops the replay with the file's line, exit code 3.",
      {{"--timeout", "S", "wait up to S seconds for each step's window, and for a wait step (default 60)"},
       {"--check", nullptr, "only read and check the file, saying each line that cannot be played"},
       {"--shots", "FOLDER", "save a picture of the screen as each step's window is found, numbered by step"}},

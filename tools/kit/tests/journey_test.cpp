@@ -2,6 +2,7 @@
 // PC's drive A:, A:\INSTALL.EXE is started as the user starts it, the setup dialogs are answered,
 // and once every program has ended the staging is gone and the installation is as the script says.
 #include "lz/expand.h"
+#include "testing/background_tool.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,34 @@ TEST_F(Journey, FromTheDiskToTheInstalledKit) {
     EXPECT_NE(readFile(pc_ / "registry.reg").find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavel\\TV Player]"), std::string::npos);
 }
 
+// An installation done by hand while tvpc record runs, replayed by tvpc play on the PC as it was
+// before, gives the same PC: its answer (a path other than the script's) and every file, key and
+// group alike.
+TEST_F(Journey, ARecordedInstallReplaysToTheSamePc) {
+    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
+                  " >/dev/null", 500), 0);
+    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
+    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
+    ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
+    {
+        tools::testing::BackgroundTool recorder(kTvpc, {"record", pc_.string(), (dir_ / "answers.txt").string()});
+        ASSERT_NE(recorder.firstLine().find("recording"), std::string::npos) << recorder.firstLine();
+        ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
+        ASSERT_EQ(tvpc("type " + quoted(pc_) + " EXECPATH 111 'C:\\TVKIT' --timeout 100"), 0);
+        ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
+        ASSERT_EQ(tvpc("click " + quoted(pc_) + " REBOOTDLG 2 --timeout 100"), 0);
+        closeNotepadsAndWait();
+        ASSERT_EQ(recorder.interrupt(), 0);
+    }
+    ASSERT_TRUE(fs::exists(c("TVKIT/_UNSETUP.INI")));
+    ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " by-hand >/dev/null"), 0);
+
+    ASSERT_EQ(tvpc("restore " + quoted(pc_) + " before >/dev/null"), 0);
+    ASSERT_FALSE(fs::exists(c("TVKIT")));
+    ASSERT_EQ(tvpc("play " + quoted(pc_) + " " + quoted(dir_ / "answers.txt") + " --timeout 100 >/dev/null", 500), 0);
+    EXPECT_EQ(tvpcOutput("diff " + quoted(pc_) + " by-hand"), "no difference\n");
+}
+
 // The kits that the README shows, taken from its text: each indented block that begins with
 // [SETUP] is a script.
 std::vector<std::string> readmeKits() {
@@ -216,10 +245,9 @@ TEST_F(Journey, RemovalLeavesOnlyWhatItIsDescribedToLeave) {
     ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
     ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
 
-    ASSERT_EQ(tvpc("run " + quoted(pc_) + " 'A:\\INSTALL.EXE' >/dev/null"), 0);
-    ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
-    ASSERT_EQ(tvpc("click " + quoted(pc_) + " REBOOTDLG 2 --timeout 100"), 0);
-    closeNotepadsAndWait();
+    // Installed unattended, from the sample kit's recorded answers.
+    ASSERT_EQ(tvpc("play " + quoted(pc_) + " " + quoted(kSampleKit / "answers.txt") + " --timeout 100 >/dev/null", 500), 0);
+    ASSERT_TRUE(fs::exists(c("TVPLAYER/_UNSETUP.INI")));
     ASSERT_EQ(tvpc("start " + quoted(pc_) + " 'TV Player' 'Remove TV Player' >/dev/null"), 0);
     ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXECPATH 1 --timeout 100"), 0);
     ASSERT_EQ(tvpc("click " + quoted(pc_) + " EXITDLG 2 --timeout 100"), 0);

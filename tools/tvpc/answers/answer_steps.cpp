@@ -59,11 +59,15 @@ std::vector<std::string> keyWords(const std::vector<Word>& words) {
 
 // The invocation of COMMAND for the PC in DIR with the step's ARGS; a fault in ARGS is said as the
 // step's, without the PC's folder that the step does not write.
-tools::Invocation invocationFor(const tools::Command& command, const std::string& dir, Args args) {
+tools::Invocation invocationFor(const StepForm& form, const tools::Command& command, const std::string& dir, Args args) {
     tools::Command step = command;
     std::string_view synopsis = command.synopsis;
     step.synopsis = synopsis.size() > 4 ? command.synopsis + 4 : "";  // past "DIR "
-    tools::parseInvocation(step, args);
+    try {
+        tools::parseInvocation(step, args);
+    } catch (const tools::UsageError& e) {
+        throw tools::UsageError(std::string(form.verb) + (*form.words ? " " : "") + form.words + ": " + e.what());
+    }
     args.insert(args.begin(), dir);
     return tools::parseInvocation(command, args);
 }
@@ -93,7 +97,7 @@ Step readStep(const tools::Tool& tool, const std::string& dir, std::size_t line,
         step.command = tools::commandNamed(tool, form->command);
         Args args;
         for (const Word& w : rest) args.push_back(w.text);
-        step.invocation = invocationFor(*step.command, dir, args);
+        step.invocation = invocationFor(*form, *step.command, dir, args);
         const tools::Invocation& in = *step.invocation;
         if (form->verb == std::string("click") || form->verb == std::string("type"))
             tools::wholeNumber(in.arg(2), "the control identifier");
@@ -112,7 +116,7 @@ Step readStep(const tools::Tool& tool, const std::string& dir, std::size_t line,
     case StepAction::keys: {
         step.command = tools::commandNamed(tool, form->command);
         Args args = keyWords({rest.begin() + 1, rest.end()});
-        step.invocation = invocationFor(*step.command, dir, args);
+        step.invocation = invocationFor(*form, *step.command, dir, args);
         try {
             platform::automation::checkKeys(args);
         } catch (const platform::automation::AutomationError& e) {
