@@ -218,6 +218,16 @@ Window findWindow(const std::string& name, std::uint64_t timeoutMilliseconds, Sh
     }
 }
 
+const MouseButton kMouseButtons[3] = {{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                                      {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+                                      {"middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
+
+const MouseButton* mouseButton(const std::string& name) {
+    for (const MouseButton& b : kMouseButtons)
+        if (name == b.name) return &b;
+    return nullptr;
+}
+
 std::optional<Window> foregroundWindow() {
     std::vector<WindowRecord> list = topLevelRecords();
     std::uint64_t front = desktop::InputState::foreground(list);

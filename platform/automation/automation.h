@@ -105,6 +105,16 @@ std::string menuShownText(const std::string& text);
 // identifier or its path "Popup/Item", the texts without their '&' marks.
 void chooseMenuItem(const Window& window, const std::string& item);
 
+// A mouse button as the user names it (left, right, middle), with the MOUSEEVENTF_ flags of its
+// press and release.
+struct MouseButton {
+    const char* name;
+    std::uint32_t down, up;
+};
+extern const MouseButton kMouseButtons[3];
+// The button of that name; nullptr when there is none.
+const MouseButton* mouseButton(const std::string& name);
+
 // Closes WINDOW as its system menu does (SC_CLOSE).
 void close(const Window& window);
 

@@ -46,14 +46,6 @@ POINT place(std::istringstream& words) {
     return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
 }
 
-struct Button {
-    const char* name;
-    DWORD down, up;
-};
-const Button kButtons[] = {{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-                           {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-                           {"middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
-
 void noMoreWords(std::istringstream& words, const char* after) {
     std::string extra;
     if (words >> extra) throw BadInput("\"" + extra.substr(0, 32) + "\" after " + after);
@@ -117,12 +109,11 @@ void InputCommands::clipboard(const std::string& text) {
 void InputCommands::mouse(const std::string& verb, const std::string& rest) {
     std::istringstream words(rest);
     POINT at = place(words);
-    const Button* button = nullptr;
+    const platform::automation::MouseButton* button = nullptr;
     if (verb != "move") {
         std::string name;
         words >> name;
-        for (const Button& b : kButtons)
-            if (name == b.name) button = &b;
+        button = platform::automation::mouseButton(name);
         if (!button) throw BadInput("the button is left, right or middle");
     }
     noMoreWords(words, "the place");
@@ -157,7 +148,7 @@ void InputCommands::remote(const std::string& rest, Clock::time_point now) {
 
 void InputCommands::releaseAll() {
     remote_.releaseAll();
-    for (const Button& b : kButtons)
+    for (const platform::automation::MouseButton& b : platform::automation::kMouseButtons)
         if (heldButtons_ & b.down) mouse_event(b.up, 0, 0, 0, 0);
     heldButtons_ = 0;
 }

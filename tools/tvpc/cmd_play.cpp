@@ -58,16 +58,7 @@ void awaitFront(const automation::Window& window, Clock::time_point deadline) {
 }
 
 void mouseAt(const automation::Window& window, const Step& step) {
-    struct Button {
-        const char* name;
-        DWORD down, up;
-    };
-    static const Button kButtons[] = {{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-                                      {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-                                      {"middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
-    const Button* button = &kButtons[0];
-    for (const Button& b : kButtons)
-        if (step.button == b.name) button = &b;
+    const automation::MouseButton* button = automation::mouseButton(step.button);
     if (!SetCursorPos(window.record.left + step.x, window.record.top + step.y)) throw std::runtime_error("the PC has no desktop");
     if (step.how != "up") mouse_event(button->down, 0, 0, 0, 0);
     if (step.how != "down") mouse_event(button->up, 0, 0, 0, 0);

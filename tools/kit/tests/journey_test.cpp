@@ -74,6 +74,14 @@ protected:
         }
         ASSERT_EQ(tvpc("wait " + quoted(pc_) + " --timeout 100"), 0);
     }
+    // A fresh PC with the sample kit's disk in drive A:, kept as the snapshot "before".
+    void sampleDiskInAFreshPc() {
+        ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
+                      " >/dev/null", 500), 0);
+        ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
+        ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
+        ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
+    }
     fs::path c(const std::string& path) const { return pc_ / "c" / path; }
 
     fs::path dir_, pc_;
@@ -117,11 +125,8 @@ TEST_F(Journey, FromTheDiskToTheInstalledKit) {
 // before, gives the same PC: its answer (a path other than the script's) and every file, key and
 // group alike.
 TEST_F(Journey, ARecordedInstallReplaysToTheSamePc) {
-    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
-                  " >/dev/null", 500), 0);
-    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
-    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
-    ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
+    sampleDiskInAFreshPc();
+    if (HasFatalFailure()) return;
     {
         tools::testing::BackgroundTool recorder(kTvpc, {"record", pc_.string(), (dir_ / "answers.txt").string()});
         ASSERT_NE(recorder.firstLine().find("recording"), std::string::npos) << recorder.firstLine();
@@ -239,11 +244,8 @@ TEST(Readme, ShowsItsKits) { EXPECT_EQ(readmeKits().size(), 2u); }
 // list, the uninstall program, and the registry keys above the removed ones. The snapshot taken
 // before the installation then gives back the PC with no difference at all.
 TEST_F(Journey, RemovalLeavesOnlyWhatItIsDescribedToLeave) {
-    ASSERT_EQ(run(quoted(kKit) + " disk " + quoted(kSampleKit / "_SETUP.INI") + " " + quoted(dir_ / "disk") +
-                  " >/dev/null", 500), 0);
-    ASSERT_EQ(tvpc("init " + quoted(pc_) + " >/dev/null"), 0);
-    ASSERT_EQ(tvpc("disk " + quoted(pc_) + " " + quoted(dir_ / "disk")), 0);
-    ASSERT_EQ(tvpc("snapshot " + quoted(pc_) + " before >/dev/null"), 0);
+    sampleDiskInAFreshPc();
+    if (HasFatalFailure()) return;
 
     // Installed unattended, from the sample kit's recorded answers.
     ASSERT_EQ(tvpc("play " + quoted(pc_) + " " + quoted(kSampleKit / "answers.txt") + " --timeout 100 >/dev/null", 500), 0);

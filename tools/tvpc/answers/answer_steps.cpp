@@ -130,7 +130,7 @@ Step readStep(const tools::Tool& tool, const std::string& dir, std::size_t line,
         step.y = placeNumber(rest[2].text, "Y");
         step.button = rest.size() > 3 ? rest[3].text : "left";
         step.how = rest.size() > 4 ? rest[4].text : "click";
-        if (step.button != "left" && step.button != "right" && step.button != "middle")
+        if (!platform::automation::mouseButton(step.button))
             throw tools::UsageError("the button is left, right or middle, not '" + step.button + "'");
         if (step.how != "click" && step.how != "down" && step.how != "up")
             throw tools::UsageError("a mouse step is a click, down or up, not '" + step.how + "'");
