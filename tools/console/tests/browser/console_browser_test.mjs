@@ -2,7 +2,7 @@
 // program's screen on the page, with the taskbar and the pointer, matches tvpc shot pixel for
 // pixel; keys and Korean text typed on the page reach its edit control; a click on the OK button
 // of the screen image moves setup on to the copy dialog, and the input panel shows the click as
-// the PC recorded it. In a second PC with the remote-control agent, the remote's keys pressed on
+// the PC recorded it; the Record button gives that input back as an answer file. In a second PC with the remote-control agent, the remote's keys pressed on
 // the page start the player and reach it, one click one press, the screen scaled to a large page, and a double-click on the agent's notification icon on
 // the screen image shows its window. A request without the token is refused. Every wait has a
 // time limit.
@@ -138,6 +138,10 @@ async function main() {
   // The page's screen against tvpc shot: the same pixels, once both show the same moment.
   await until(page, "the page to show what tvpc shot shows", () => showsTheShot(page, pc));
 
+  // What follows is recorded as an answer file, downloaded when the recording stops.
+  await page.click("#record");
+  await page.waitForFunction(() => document.getElementById("record").textContent === "Stop recording");
+
   // Keys typed on the page reach the focus control of the PC's active window.
   await page.focus("#keyboard");
   await page.keyboard.press("End");
@@ -158,6 +162,11 @@ async function main() {
     return ["0x0002", "0x0004"].every((flags) => recorded.includes("mouse  flags " + flags + " dx 0 dy 0 data 0 extra 0 -> (" + at + ")"));
   }, ok.x + ", " + ok.y);
   await page.waitForFunction(() => document.getElementById("log").textContent.includes("start "));
+  // The answers: the keys and text in a row as one step for the setup dialog, the click on its OK.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#record")]);
+  const answers = readFileSync(await download.path(), "utf8");
+  if (download.suggestedFilename() !== "answers.txt" || !answers.includes('\nkey EXECPATH End "X9가"\nclick EXECPATH 1\n'))
+    fail("the recorded answers are not the page's input:\n" + answers);
   await page.close();
 
   // A second PC with the remote-control agent: the page's remote starts the player and reaches it.
