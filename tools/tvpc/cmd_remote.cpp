@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "pc_folder.h"
 #include "remote_keys.h"
-#include "running_programs.h"
+#include "pc_processes.h"
 
 #include "answers/step_journal.h"
 

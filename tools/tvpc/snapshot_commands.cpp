@@ -1,7 +1,7 @@
 // tvpc snapshot, snapshots and restore: keeping the whole PC and going back to it.
 #include "commands.h"
 #include "pc_folder.h"
-#include "running_programs.h"
+#include "pc_processes.h"
 #include "snapshot/snapshot_store.h"
 
 #include <cstdio>
