@@ -105,11 +105,9 @@ void insert(HWND window, std::string typed) {
     if (style & ES_READONLY) return;
     if (style & ES_NUMBER && !std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return;
-    if (typed.size() == 1 && (style & (ES_UPPERCASE | ES_LOWERCASE))) {
-        auto one = reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<BYTE>(typed[0])));
-        one = (style & ES_UPPERCASE) ? CharUpperA(one) : CharLowerA(one);
-        typed[0] = static_cast<char>(reinterpret_cast<ULONG_PTR>(one));
-    }
+    // Typed or pasted, the text takes the field's case; double-byte characters stay as they are.
+    if (style & ES_UPPERCASE) CharUpperA(typed.data());
+    else if (style & ES_LOWERCASE) CharLowerA(typed.data());
     std::string after = s.text;
     std::size_t from = std::min(s.caret, s.anchor), to = std::max(s.caret, s.anchor);
     after.replace(from, to - from, typed);

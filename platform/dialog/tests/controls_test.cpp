@@ -248,6 +248,29 @@ TEST_F(ControlsTest, CutCopyAndPasteGoThroughThePcsClipboard) {
     DestroyWindow(to);
 }
 
+// What is pasted into a field keeps to its rules as what is typed does: its case, its digits.
+TEST_F(ControlsTest, PastedTextKeepsToTheFieldsCaseAndDigits) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* pasted;
+        const char* field;
+    } cases[] = {
+        {"upper case", ES_UPPERCASE, "c:\\my kit", "C:\\MY KIT"},
+        {"lower case", ES_LOWERCASE, "C:\\MY KIT", "c:\\my kit"},
+        {"double-byte characters as they are", ES_UPPERCASE, "\xB0\xA1" "a", "\xB0\xA1" "A"},
+        {"digits", ES_NUMBER, "2026", "2026"},
+        {"not only digits", ES_NUMBER, "20x6", ""},
+    };
+    for (const Case& c : cases) {
+        HWND field = make("Edit", WS_BORDER | ES_AUTOHSCROLL | c.style, 200);
+        ASSERT_TRUE(platform::user::setClipboardText(c.pasted));
+        SendMessageA(field, WM_PASTE, 0, 0);
+        EXPECT_EQ(textOf(field), c.field) << c.name;
+        DestroyWindow(field);
+    }
+}
+
 TEST_F(ControlsTest, TheMouseSelectsByDraggingAndAWordByADoubleClick) {
     platform::clock::setMode(platform::clock::Mode::manual);
     HWND edit = make("Edit", ES_AUTOHSCROLL, 300, 24, "C:\\MY KIT\\PLAYER");
