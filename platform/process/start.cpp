@@ -2,6 +2,7 @@
 // inherits the PC, the clock and the current directory.
 #include "desktop/connection.h"
 #include "desktop/spawn.h"
+#include "kernel/host_walk.h"
 #include "kernel/hooks.h"
 #include "kernel/module.h"
 #include "kernel/paths.h"
@@ -13,10 +14,12 @@
 #include "win/kernel.h"
 #include "win/process.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cerrno>
 #include <vector>
 
 namespace platform::process {
@@ -105,11 +108,10 @@ Found locate(const std::string& name, const StartOptions& options) {
     return found;
 }
 
-bool isHostProgram(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+bool isHostProgram(int image) {
     char magic[4] = {};
-    in.read(magic, 4);
-    return in.gcount() == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+    return ::pread(image, magic, sizeof magic, 0) == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' &&
+           magic[3] == 'F';
 }
 
 }  // namespace
@@ -139,18 +141,26 @@ StartResult startProgram(const std::string& commandLine, UINT show, const StartO
         result.code = found.error;
         return result;
     }
-    if (!isHostProgram(found.image.host)) {
+    // The image is opened by a walk that meets no link, then checked, made runnable and run
+    // through that descriptor: a folder swapped for a link meanwhile never leads outside the PC.
+    const files::Descriptor image = files::openBeneath(found.image.host, O_RDONLY);
+    if (!image) {
+        result.code = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        return result;
+    }
+    if (!isHostProgram(image.get())) {
         result.code = ERROR_BAD_FORMAT;
         return result;
     }
     // Images come onto the PC as plain files (copied or expanded); running one needs the
     // host's execute permission.
-    std::error_code ec;
-    fs::permissions(found.image.host, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+    struct stat status {};
+    if (::fstat(image.get(), &status) == 0) ::fchmod(image.get(), (status.st_mode & 07777) | 0111);
 
     desktop::SpawnRequest request;
-    request.program = found.image.host.string();
+    // The descriptor's name in this process: the new process starts from the file opened here,
+    // which this process holds open until the start has happened.
+    request.program = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(image.get());
     request.arguments = {found.image.host.filename().string()};
     request.environment = {{"PC_ROOT", Pc::current().root().string()},
                            {"PC_CLOCK", std::string(clock::inheritedSetting())},
