@@ -13,11 +13,13 @@ bool needsQuotes(const std::string& text) {
 
 std::vector<Word> readLine(const std::string& line) {
     std::vector<Word> words;
-    for (unsigned char c : line)
-        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F)
-            throw BadLine("a control character (" + std::to_string(c) + ") in the line");
+    // A CR is the line's end as the PC writes it, nowhere else.
     std::size_t end = line.size();
     if (end > 0 && line[end - 1] == '\r') --end;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) throw BadLine("a control character (" + std::to_string(c) + ") in the line");
+    }
     for (std::size_t i = 0; i < end;) {
         if (blank(line[i])) {
             ++i;

@@ -57,6 +57,7 @@ TEST(AnswerLine, CommentsBlanksAndFaults) {
         {"type W 1 ab\"c\"", nullptr},
         {"click W\x01 1", nullptr},
         {"click W\x7f 1", nullptr},
+        {"click W\r\r", nullptr},
     };
     for (const Case& c : cases) {
         if (!c.words) {
