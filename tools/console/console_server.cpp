@@ -281,6 +281,16 @@ bool ConsoleServer::authorised(const Request& request) const {
 }
 
 void ConsoleServer::serve(Client& c, const Request& request) {
+    std::size_t start = c.out.size();
+    respond(c, request);
+    // HEAD is answered as GET is, without the body: an event stream's head says what the stream is.
+    if (request.method == "HEAD") {
+        std::size_t end = c.out.find("\r\n\r\n", start);
+        if (end != std::string::npos) c.out.resize(end + 4);
+    }
+}
+
+void ConsoleServer::respond(Client& c, const Request& request) {
     if (!authorised(request)) {
         c.out += errorResponse(403, "this console wants the token of the address that tvpc console printed");
         c.closing = true;
@@ -289,6 +299,7 @@ void ConsoleServer::serve(Client& c, const Request& request) {
     bool get = request.method == "GET" || request.method == "HEAD";
     if (request.path == "/events") {
         if (!get) c.out += errorResponse(405, "the event stream is read with GET");
+        else if (request.method == "HEAD") c.out += eventStreamHead();
         else startStream(c);
         return;
     }
@@ -319,9 +330,7 @@ void ConsoleServer::serve(Client& c, const Request& request) {
     // The page's own requests (scripts, the stream, input) carry the token in this cookie.
     std::string cookie = std::string("Set-Cookie: ") + kCookie + "=" + options_.token +
                          "; Path=/; HttpOnly; SameSite=Strict\r\n";
-    std::string whole = response(200, file->contentType, file->bytes, cookie);
-    if (request.method == "HEAD") whole.resize(whole.size() - file->bytes.size());
-    c.out += whole;
+    c.out += response(200, file->contentType, file->bytes, cookie);
 }
 
 void ConsoleServer::startStream(Client& c) {

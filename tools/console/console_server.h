@@ -55,6 +55,7 @@ private:
     void receive(Client& client);
     void send(Client& client);
     void serve(Client& client, const Request& request);
+    void respond(Client& client, const Request& request);
     void startStream(Client& client);
     void broadcast(const std::string& event);
     void updateScreen();

@@ -60,6 +60,14 @@ public:
         buffer_.erase(0, end + 4 + length);
         return r;
     }
+    // The head of a response that has no body (an answer to HEAD), up to its blank line.
+    std::string head() {
+        if (!readUntil("\r\n\r\n")) return {};
+        std::size_t end = buffer_.find("\r\n\r\n");
+        std::string text = buffer_.substr(0, end);
+        buffer_.erase(0, end + 4);
+        return text;
+    }
     struct Event {
         std::string name, data;
     };

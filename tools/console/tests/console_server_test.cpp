@@ -130,6 +130,28 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
     EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
 }
 
+// A HEAD answer is the head alone, whatever GET would have sent: the next answer on the same
+// connection follows it at once.
+TEST_F(ConsoleServerTest, HeadIsAnsweredWithoutABody) {
+    struct Case {
+        const char* target;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"/events?token=sesame", "HTTP/1.1 200 OK"},
+        {"/?token=sesame", "HTTP/1.1 200 OK"},
+        {"/nothing?token=sesame", "HTTP/1.1 404 Not Found"},
+    };
+    for (const Case& c : cases) {
+        Client client(server->port());
+        EXPECT_TRUE(client.send(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\nGET /console.css?token=sesame HTTP/1.1\r\n\r\n"));
+        EXPECT_EQ(client.head().substr(0, std::string(c.status).size()), c.status) << c.target;
+        Client::Response next = client.response();
+        EXPECT_EQ(next.status, 200) << c.target << ": a body came after the head";
+        EXPECT_NE(next.head.find("text/css"), std::string::npos) << c.target;
+    }
+}
+
 TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
     struct Case {
         const char* command;
