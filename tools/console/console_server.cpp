@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
 
@@ -30,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kCookie = "tvpc_console";
+// The page sends the token in this header, or in the query where it cannot set one (its event stream).
+constexpr const char* kTokenHeader = "x-console-token";
 // A page that cannot take the stream as fast as the screen changes loses it (and reconnects,
 // getting a whole frame), so a stalled page costs the console nothing.
 constexpr std::size_t kMaxPending = 8 << 20;
@@ -124,6 +126,11 @@ ConsoleServer::ConsoleServer(ServerOptions options)
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &size);
     port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                               : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    bool v6 = options_.address.find(':') != std::string::npos;
+    authority_ = (v6 ? "[" + options_.address + "]" : options_.address) + ":" + std::to_string(port_);
+    anyAddress_ = bound.ss_family == AF_INET6
+                      ? IN6_IS_ADDR_UNSPECIFIED(&reinterpret_cast<sockaddr_in6*>(&bound)->sin6_addr)
+                      : reinterpret_cast<sockaddr_in*>(&bound)->sin_addr.s_addr == htonl(INADDR_ANY);
     stop_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stop_ < 0) {
         closeQuietly(listener_);
@@ -138,9 +145,7 @@ ConsoleServer::~ConsoleServer() {
 }
 
 std::string ConsoleServer::url() const {
-    bool v6 = options_.address.find(':') != std::string::npos;
-    std::string host = v6 ? "[" + options_.address + "]" : options_.address;
-    return "http://" + host + ":" + std::to_string(port_) + "/?token=" + options_.token;
+    return "http://" + authority_ + "/?token=" + options_.token;
 }
 
 void ConsoleServer::stop() {
@@ -277,7 +282,23 @@ void ConsoleServer::send(Client& c) {
 bool ConsoleServer::authorised(const Request& request) const {
     auto it = request.query.find("token");
     if (it != request.query.end()) return sameSecret(it->second, options_.token);
-    return sameSecret(cookieValue(request.header("cookie"), kCookie), options_.token);
+    return sameSecret(request.header(kTokenHeader), options_.token);
+}
+
+// Whether HOST names this console: its own address and port, as its address reads. A name (even
+// one that leads here) is refused, so that a page of another site whose name is made to lead to
+// this machine cannot reach the console as a site of its own. A console listening on every
+// address takes any numeric address with its port.
+bool ConsoleServer::ownHost(std::string_view host) const {
+    if (host == authority_) return true;
+    if (!anyAddress_) return false;
+    std::size_t colon = host.rfind(':');
+    if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port_)) return false;
+    std::string name(host.substr(0, colon));
+    unsigned char address[sizeof(in6_addr)];
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+        return ::inet_pton(AF_INET6, name.substr(1, name.size() - 2).c_str(), address) == 1;
+    return ::inet_pton(AF_INET, name.c_str(), address) == 1;
 }
 
 void ConsoleServer::serve(Client& c, const Request& request) {
@@ -291,12 +312,40 @@ void ConsoleServer::serve(Client& c, const Request& request) {
 }
 
 void ConsoleServer::respond(Client& c, const Request& request) {
+    std::string host = request.header("host");
+    if (host.empty()) {
+        c.out += errorResponse(400, "a request names the console's address in its Host header");
+        c.closing = true;
+        return;
+    }
+    if (!ownHost(host)) {
+        c.out += errorResponse(403, "this console answers only at its own address, http://" + authority_ + "/");
+        c.closing = true;
+        return;
+    }
+    // A page of another site may send requests here but never read the answers; what it sends
+    // carries its own origin, and a browser always says the origin of what changes the PC.
+    std::string origin = request.header("origin");
+    bool ownPage = origin == "http://" + host;
+    if (!origin.empty() && !ownPage) {
+        c.out += errorResponse(403, "the console takes requests from its own page only");
+        c.closing = true;
+        return;
+    }
+    bool index = request.path == "/" || request.path == "/index.html";
+    const PageFile* file = pageFile(index ? "/index.html" : request.path);
+    bool get = request.method == "GET" || request.method == "HEAD";
+    // The page's style and script are no secret; the page itself wants the token, so that an
+    // address without it is told so at once.
+    if (file && get && !index) {
+        c.out += response(200, file->contentType, file->bytes);
+        return;
+    }
     if (!authorised(request)) {
         c.out += errorResponse(403, "this console wants the token of the address that tvpc console printed");
         c.closing = true;
         return;
     }
-    bool get = request.method == "GET" || request.method == "HEAD";
     if (request.path == "/events") {
         if (!get) c.out += errorResponse(405, "the event stream is read with GET");
         else if (request.method == "HEAD") c.out += eventStreamHead();
@@ -306,6 +355,10 @@ void ConsoleServer::respond(Client& c, const Request& request) {
     if (request.path == "/input") {
         if (request.method != "POST") {
             c.out += errorResponse(405, "input is sent with POST");
+            return;
+        }
+        if (!ownPage) {
+            c.out += errorResponse(403, "input is taken from the console's own page only: its Origin is missing");
             return;
         }
         try {
@@ -318,7 +371,6 @@ void ConsoleServer::respond(Client& c, const Request& request) {
         }
         return;
     }
-    const PageFile* file = pageFile(request.path == "/" ? "/index.html" : request.path);
     if (!file) {
         c.out += errorResponse(404, "the console has no " + request.path.substr(0, 64));
         return;
@@ -327,10 +379,7 @@ void ConsoleServer::respond(Client& c, const Request& request) {
         c.out += errorResponse(405, "pages are read with GET");
         return;
     }
-    // The page's own requests (scripts, the stream, input) carry the token in this cookie.
-    std::string cookie = std::string("Set-Cookie: ") + kCookie + "=" + options_.token +
-                         "; Path=/; HttpOnly; SameSite=Strict\r\n";
-    c.out += response(200, file->contentType, file->bytes, cookie);
+    c.out += response(200, file->contentType, file->bytes);
 }
 
 void ConsoleServer::startStream(Client& c) {

@@ -2,8 +2,11 @@
 // takes the user's input there. One thread serves every page with poll(); the screen is composed
 // only after the desktop reports a change, and only what changed is sent.
 //
-// A random token guards it: the printed address carries it, the page keeps it in a cookie, and
-// any request with neither is refused, so that other users of the machine cannot drive the PC.
+// A random token guards it: the printed address carries it, the page keeps it and sends it with
+// each request (never in a cookie, which every port of the host would get), and a request without
+// it is refused, so that other users of the machine cannot drive the PC. A request must name the
+// console's own address and port as its Host, and what changes the PC must come from the
+// console's own page (its Origin), so that web pages of other sites cannot drive it either.
 #pragma once
 
 #include "file_follower.h"
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -63,11 +67,14 @@ private:
     void updateInputLog();
     std::string programsEvent() const;
     bool authorised(const Request& request) const;
+    bool ownHost(std::string_view host) const;
 
     ServerOptions options_;
     int listener_ = -1;
     int stop_ = -1;
     int port_ = 0;
+    std::string authority_;    // address:port, as a Host header names them
+    bool anyAddress_ = false;  // listening on every address of the machine
     std::map<int, std::unique_ptr<Client>> clients_;
     std::optional<platform::gdi::Framebuffer> screen_;
     FileFollower events_;

@@ -89,18 +89,6 @@ std::optional<std::string> percentDecode(std::string_view text, bool form) {
     return out;
 }
 
-std::string cookieValue(const std::string& cookieHeader, std::string_view name) {
-    std::string_view rest = cookieHeader;
-    while (!rest.empty()) {
-        std::size_t semi = rest.find(';');
-        std::string_view pair = trim(rest.substr(0, semi));
-        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-        std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && pair.substr(0, eq) == name) return std::string(pair.substr(eq + 1));
-    }
-    return {};
-}
-
 Parsed parseRequest(std::string_view bytes) {
     std::size_t end = bytes.find("\r\n\r\n");
     if (end == std::string_view::npos || end + 4 > kMaxHead) {

@@ -23,8 +23,10 @@ std::string response(int status, std::string_view contentType, std::string_view 
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + "\r\n";
     if (!contentType.empty()) out += "Content-Type: " + std::string(contentType) + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    // The page is the PC's own: no other site may frame it or guess its types.
-    out += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n";
+    // The page is the PC's own: no other site may frame it or guess its types, and its address,
+    // which carries the token, goes nowhere else.
+    out += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n"
+           "Referrer-Policy: no-referrer\r\n";
     out += extraHeaders;
     out += "\r\n";
     out += body;

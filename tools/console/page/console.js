@@ -65,7 +65,11 @@ function showPrograms(list) {
   }));
 }
 
-const events = new EventSource("events");
+// The token of the address the page was opened with goes with each request the page makes, never
+// in a cookie: a cookie goes to every port of this host, and so to any other program serving there.
+const token = new URLSearchParams(location.search).get("token") || "";
+
+const events = new EventSource("events?token=" + encodeURIComponent(token));
 events.addEventListener("open", () => { state.textContent = "live"; });
 events.addEventListener("error", () => { state.textContent = "disconnected, trying again…"; });
 events.addEventListener("screen", (e) => drawUpdate(JSON.parse(e.data)));
@@ -76,7 +80,7 @@ events.addEventListener("programs", (e) => showPrograms(JSON.parse(e.data)));
 // Input goes out one request at a time, so that the PC gets it in the user's order.
 let sending = Promise.resolve();
 function post(command) {
-  return fetch("input", { method: "POST", body: command })
+  return fetch("input", { method: "POST", body: command, headers: { "X-Console-Token": token } })
     .then((r) => { if (!r.ok) return r.text().then((t) => showLines("sent", "  refused: " + t.trim())); })
     .catch(() => {});
 }

@@ -58,9 +58,20 @@ protected:
         DestroyWindow(box);
         UnregisterClassA("Box", nullptr);
     }
+    // REQUEST as the console's own page sends it: naming the console as its Host, and with its
+    // Origin when it changes the PC; a request that names a Host of its own is sent as it is.
+    std::string fromPage(std::string request) const {
+        std::string own = "127.0.0.1:" + std::to_string(server->port());
+        std::size_t line = request.find("\r\n");
+        if (line == std::string::npos || request.find("\r\nHost:") != std::string::npos) return request;
+        std::string added = "Host: " + own + "\r\n";
+        if (request.rfind("POST ", 0) == 0 && request.find("\r\nOrigin:") == std::string::npos)
+            added += "Origin: http://" + own + "\r\n";
+        return request.insert(line + 2, added);
+    }
     Client::Response get(const std::string& request) {
         Client c(server->port());
-        EXPECT_TRUE(c.send(request));
+        EXPECT_TRUE(c.send(fromPage(request)));
         return c.response();
     }
 
@@ -78,23 +89,76 @@ TEST_F(ConsoleServerTest, ARequestWithoutTheTokenIsRefused) {
     };
     const Case cases[] = {
         {"no token", "GET / HTTP/1.1\r\n\r\n", 403},
+        {"the page by its name", "GET /index.html HTTP/1.1\r\n\r\n", 403},
         {"wrong token", "GET /?token=sesamx HTTP/1.1\r\n\r\n", 403},
         {"a prefix of it", "GET /?token=sesam HTTP/1.1\r\n\r\n", 403},
         {"stream without it", "GET /events HTTP/1.1\r\n\r\n", 403},
         {"input without it", "POST /input HTTP/1.1\r\nContent-Length: 9\r\n\r\nkey Enter", 403},
-        {"wrong cookie", "GET /console.js HTTP/1.1\r\nCookie: tvpc_console=nope\r\n\r\n", 403},
+        {"wrong token header", "GET /events HTTP/1.1\r\nX-Console-Token: nope\r\n\r\n", 403},
+        {"a cookie is no token", "GET /events HTTP/1.1\r\nCookie: tvpc_console=sesame\r\n\r\n", 403},
         {"token in the address", "GET /?token=sesame HTTP/1.1\r\n\r\n", 200},
-        {"token in the cookie", "GET /console.js HTTP/1.1\r\nCookie: a=b; tvpc_console=sesame\r\n\r\n", 200},
+        {"token in the header", "GET /index.html HTTP/1.1\r\nX-Console-Token: sesame\r\n\r\n", 200},
+        {"the page's script, no secret", "GET /console.js HTTP/1.1\r\n\r\n", 200},
     };
     for (const Case& c : cases) EXPECT_EQ(get(c.request).status, c.status) << c.name;
     Client::Response page = get("GET /?token=sesame HTTP/1.1\r\n\r\n");
-    EXPECT_NE(page.head.find("Set-Cookie: tvpc_console=sesame; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+    EXPECT_EQ(page.head.find("Set-Cookie"), std::string::npos) << "every port of the host would get a cookie";
+    EXPECT_NE(page.head.find("Referrer-Policy: no-referrer"), std::string::npos);
     EXPECT_NE(page.body.find("<canvas id=\"screen\""), std::string::npos);
     EXPECT_NE(server->url().find("/?token=sesame"), std::string::npos);
 }
 
+// Against a web page of another site in the user's browser: its requests name another Host (a
+// name of its own made to lead here) or carry its own Origin, and are refused even with the token.
+TEST_F(ConsoleServerTest, TheConsoleAnswersAtItsOwnAddressAndTakesInputFromItsOwnPageOnly) {
+    const std::string port = std::to_string(server->port());
+    const std::string input = "POST /input HTTP/1.1\r\nX-Console-Token: sesame\r\nContent-Length: 7\r\n";
+    const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"own host", "GET /?token=sesame HTTP/1.1\r\n" + own + "\r\n", 200},
+        {"no host", "GET /?token=sesame HTTP/1.1\r\n\r\n", 400},
+        {"a name", "GET /?token=sesame HTTP/1.1\r\nHost: localhost:" + port + "\r\n\r\n", 403},
+        {"a rebound name", "GET /?token=sesame HTTP/1.1\r\nHost: attacker.example:" + port + "\r\n\r\n", 403},
+        {"another port", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1:8000\r\n\r\n", 403},
+        {"no port", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 403},
+        {"another address", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.2:" + port + "\r\n\r\n", 403},
+        {"the script at a name", "GET /console.js HTTP/1.1\r\nHost: attacker.example:" + port + "\r\n\r\n", 403},
+        {"input from the page", input + own + "Origin: http://127.0.0.1:" + port + "\r\n\r\nkey Tab", 204},
+        {"input without an origin", input + own + "\r\nkey Tab", 403},
+        {"input from another port", input + own + "Origin: http://127.0.0.1:8000\r\n\r\nkey Tab", 403},
+        {"input from a name", input + own + "Origin: http://localhost:" + port + "\r\n\r\nkey Tab", 403},
+        {"input from a sandbox", input + own + "Origin: null\r\n\r\nkey Tab", 403},
+        {"stream from another site", "GET /events?token=sesame HTTP/1.1\r\n" + own + "Origin: http://127.0.0.1:8000\r\n\r\n", 403},
+    };
+    for (const Case& c : cases) {
+        Client client(server->port());
+        EXPECT_TRUE(client.send(c.request));
+        Client::Response r = client.response();
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    }
+
+    // Listening on every address, it answers at any numeric address with its port, never at a name.
+    ConsoleServer everywhere(ServerOptions{"0.0.0.0", 0, "sesame"});
+    std::thread serving([&] { everywhere.run(); });
+    const std::string other = std::to_string(everywhere.port());
+    const std::pair<std::string, int> hosts[] = {{"127.0.0.1:" + other, 200}, {"[::1]:" + other, 200},
+                                                 {"localhost:" + other, 403}, {"127.0.0.1:" + port, 403}};
+    for (const auto& [host, status] : hosts) {
+        Client client(everywhere.port());
+        EXPECT_TRUE(client.send("GET /?token=sesame HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
+        EXPECT_EQ(client.response().status, status) << host;
+    }
+    everywhere.stop();
+    serving.join();
+}
+
 TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
-    const std::string token = "Cookie: tvpc_console=sesame\r\n";
+    const std::string token = "X-Console-Token: sesame\r\n";
     struct Case {
         const char* name;
         std::string request;
@@ -124,7 +188,7 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
         Client half(server->port());
         EXPECT_TRUE(half.send("GET /?token=ses"));
         Client stream(server->port());
-        EXPECT_TRUE(stream.send("GET /events HTTP/1.1\r\n" + token + "\r\n"));
+        EXPECT_TRUE(stream.send(fromPage("GET /events HTTP/1.1\r\n" + token + "\r\n")));
         EXPECT_TRUE(stream.readUntil("event: screen"));
     }
     EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
@@ -144,7 +208,8 @@ TEST_F(ConsoleServerTest, HeadIsAnsweredWithoutABody) {
     };
     for (const Case& c : cases) {
         Client client(server->port());
-        EXPECT_TRUE(client.send(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\nGET /console.css?token=sesame HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(client.send(fromPage(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\n") +
+                                fromPage("GET /console.css HTTP/1.1\r\n\r\n")));
         EXPECT_EQ(client.head().substr(0, std::string(c.status).size()), c.status) << c.target;
         Client::Response next = client.response();
         EXPECT_EQ(next.status, 200) << c.target << ": a body came after the head";
@@ -183,7 +248,7 @@ TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
     };
     for (const Case& c : cases) {
         std::string body = c.command;
-        Client::Response r = get("POST /input HTTP/1.1\r\nCookie: tvpc_console=sesame\r\nContent-Length: " +
+        Client::Response r = get("POST /input HTTP/1.1\r\nX-Console-Token: sesame\r\nContent-Length: " +
                                  std::to_string(body.size()) + "\r\n\r\n" + body);
         EXPECT_EQ(r.status, c.status) << c.command << ": " << r.body;
     }
@@ -214,7 +279,7 @@ TEST_F(ConsoleServerTest, PastedTextGoesOntoThePcsClipboard) {
 TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
     {
         Client stream(server->port());
-        EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
         EXPECT_TRUE(stream.readUntil("event: programs"));
         Client::Response down = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: 17\r\n\r\ndown 150 150 left");
         EXPECT_EQ(down.status, 204) << down.body;
@@ -230,7 +295,7 @@ TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
 
 TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
     Client stream(server->port());
-    EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
     Client::Event first = stream.event();
     ASSERT_EQ(first.name, "screen") << first.data.substr(0, 200);
     EXPECT_EQ(first.data.rfind("{\"width\":640,\"height\":480,\"patches\":[{\"x\":0,\"y\":0,", 0), 0u);

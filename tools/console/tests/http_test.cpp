@@ -56,8 +56,7 @@ TEST(ParseRequest, SplitsQueryHeadersAndBodyAndLeavesTheNextRequest) {
     ASSERT_EQ(p.state, Parsed::State::complete);
     EXPECT_EQ(p.request.method, "POST");
     EXPECT_EQ(p.request.query.at("token"), "a+b c");
-    EXPECT_EQ(cookieValue(p.request.header("cookie"), "tvpc_console"), "abc");
-    EXPECT_EQ(cookieValue(p.request.header("cookie"), "tvpc"), "");
+    EXPECT_EQ(p.request.header("cookie"), "x=1; tvpc_console=abc");
     EXPECT_EQ(p.request.body, "key Enter");
     EXPECT_EQ(two.substr(p.consumed), "GET / HTTP/1.1\r\n\r\n");
 }
