@@ -36,8 +36,11 @@ constexpr const char* kTokenHeader = "x-console-token";
 // A page that cannot take the stream as fast as the screen changes loses it (and reconnects,
 // getting a whole frame), so a stalled page costs the console nothing.
 constexpr std::size_t kMaxPending = 8 << 20;
-constexpr std::size_t kMaxClients = 64;
-// A connection that sends half a request and then nothing is closed after this.
+// Connections of pages (that have shown the token) and of strangers (that have not yet) have
+// places of their own: strangers never take one a page needs.
+constexpr std::size_t kMaxPages = 256;
+constexpr std::size_t kMaxStrangers = 64;
+// A page's connection that asks nothing more is closed after this.
 constexpr auto kIdleLimit = std::chrono::seconds(30);
 constexpr std::size_t kLogTail = 500;
 
@@ -83,7 +86,8 @@ struct ConsoleServer::Client {
     std::string out;
     bool streaming = false;    // an event stream: no more requests, events go out as they come
     bool closing = false;      // close once OUT is sent
-    Clock::time_point lastHeard = Clock::now();
+    bool page = false;         // it has made a request with the token
+    Clock::time_point since = Clock::now();  // the start of the request in IN, or of the wait for one
 };
 
 std::string randomToken() {
@@ -164,15 +168,13 @@ void ConsoleServer::run() {
     for (;;) {
         std::vector<pollfd> fds{{stop_, POLLIN, 0}, {listener_, POLLIN, 0}, {feed.fd(), POLLIN, 0}, {logs.fd(), POLLIN, 0}};
         std::vector<int> order;
-        bool waiting = false;  // a connection is in the middle of a request
+        std::optional<Clock::time_point> wake;
         for (auto& [fd, c] : clients_) {
             fds.push_back({fd, static_cast<short>((c->closing ? 0 : POLLIN) | (c->out.empty() ? 0 : POLLOUT)), 0});
             order.push_back(fd);
-            waiting = waiting || !c->streaming;
+            if (std::optional<Clock::time_point> end = deadline(*c); end && (!wake || *end < *wake)) wake = end;
         }
         Clock::time_point start = Clock::now();
-        std::optional<Clock::time_point> wake;
-        if (waiting) wake = start + kIdleLimit;
         if (std::optional<Clock::time_point> held = input_.tick(start); held && (!wake || *held < *wake)) wake = held;
         int timeout = -1;
         if (wake)
@@ -200,8 +202,8 @@ void ConsoleServer::run() {
         bool pagesLeft = false;
         for (auto it = clients_.begin(); it != clients_.end();) {
             Client& c = *it->second;
-            bool idle = !c.streaming && c.out.empty() && now - c.lastHeard >= kIdleLimit;
-            if (c.fd < 0 || idle || (c.closing && c.out.empty())) {
+            std::optional<Clock::time_point> end = deadline(c);
+            if (c.fd < 0 || (end && now >= *end) || (c.closing && c.out.empty())) {
                 pagesLeft = pagesLeft || c.streaming;
                 if (c.fd >= 0) ::close(c.fd);
                 it = clients_.erase(it);
@@ -219,14 +221,30 @@ void ConsoleServer::accept() {
     for (;;) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
+        // With every stranger's place taken, the one waited on longest goes: a page that comes now
+        // asks at once, and a stranger that holds its place without asking is the one to lose it.
+        std::vector<Client*> strangers;
+        for (auto& [other, c] : clients_)
+            if (!c->page && c->fd >= 0) strangers.push_back(c.get());
+        if (strangers.size() >= kMaxStrangers) {
+            Client* oldest = *std::min_element(strangers.begin(), strangers.end(),
+                                               [](const Client* a, const Client* b) { return a->since < b->since; });
+            ::close(oldest->fd);
+            oldest->fd = -1;
+        }
         auto client = std::make_unique<Client>();
         client->fd = fd;
-        if (clients_.size() >= kMaxClients) {
-            client->out = errorResponse(503, "too many connections to the console");
-            client->closing = true;
-        }
         clients_[fd] = std::move(client);
     }
+}
+
+// When C's connection goes unless it asks something: a request must be whole within the
+// request limit of its first byte, however it trickles in; a stranger gets no longer than that
+// to begin one, a page's connection waits for its next request a while.
+std::optional<std::chrono::steady_clock::time_point> ConsoleServer::deadline(const Client& c) const {
+    if (c.streaming || !c.out.empty() || c.fd < 0) return std::nullopt;
+    if (c.in.empty() && c.page) return c.since + kIdleLimit;
+    return c.since + options_.requestLimit;
 }
 
 void ConsoleServer::receive(Client& c) {
@@ -235,7 +253,7 @@ void ConsoleServer::receive(Client& c) {
     for (;;) {
         ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
         if (got > 0) {
-            c.lastHeard = Clock::now();
+            if (c.in.empty() && !c.streaming) c.since = Clock::now();
             // A stream's page sends nothing more; past the largest request the rest is not kept.
             if (!c.streaming && !c.closing && c.in.size() < kMaxHead + kMaxBody + 1)
                 c.in.append(buffer, static_cast<std::size_t>(got));
@@ -260,6 +278,7 @@ void ConsoleServer::receive(Client& c) {
             break;
         }
         c.in.erase(0, parsed.consumed);
+        c.since = Clock::now();  // the next request begins now, with what of it came along
         serve(c, parsed.request);
     }
     if (ended) c.closing = true;
@@ -345,6 +364,15 @@ void ConsoleServer::respond(Client& c, const Request& request) {
         c.out += errorResponse(403, "this console wants the token of the address that tvpc console printed");
         c.closing = true;
         return;
+    }
+    if (!c.page) {
+        std::size_t pages = std::count_if(clients_.begin(), clients_.end(), [](const auto& other) { return other.second->page; });
+        if (pages >= kMaxPages) {
+            c.out += errorResponse(503, "too many pages of the console are open");
+            c.closing = true;
+            return;
+        }
+        c.page = true;
     }
     if (request.path == "/events") {
         if (!get) c.out += errorResponse(405, "the event stream is read with GET");

@@ -29,6 +29,8 @@ struct ServerOptions {
     std::string address = "127.0.0.1";  // numeric IPv4 or IPv6 address to listen on
     int port = 0;                        // 0: any free port
     std::string token;                   // empty: a random one
+    // A request must be whole within this of its first byte, or its connection goes.
+    std::chrono::milliseconds requestLimit{5000};
 };
 
 // A new random token (32 hex digits).
@@ -56,6 +58,7 @@ private:
     struct Client;
 
     void accept();
+    std::optional<std::chrono::steady_clock::time_point> deadline(const Client& client) const;
     void receive(Client& client);
     void send(Client& client);
     void serve(Client& client, const Request& request);

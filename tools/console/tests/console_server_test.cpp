@@ -217,6 +217,58 @@ TEST_F(ConsoleServerTest, HeadIsAnsweredWithoutABody) {
     }
 }
 
+// Strangers (connections that have not shown the token) sending half a request and holding on
+// never keep the page out: it is served at once however many there are.
+TEST_F(ConsoleServerTest, StrangersHoldingConnectionsNeverKeepThePageOut) {
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (int i = 0; i < 100; ++i) {
+        strangers.push_back(std::make_unique<Client>(server->port()));
+        EXPECT_TRUE(strangers.back()->send("GET /?token=ses"));
+    }
+    auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
+    Client stream(server->port());
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    EXPECT_EQ(stream.event().name, "screen");
+    Client::Response key = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: 7\r\n\r\nkey Tab");
+    EXPECT_EQ(key.status, 204) << key.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    // The strangers there longest have lost their places to the page.
+    EXPECT_TRUE(strangers.front()->closedWithin(1000));
+}
+
+// A request must be whole within the limit of its first byte: trickling it in buys no time.
+TEST_F(ConsoleServerTest, ARequestNotWholeWithinItsLimitLosesItsConnection) {
+    ConsoleServer quick(ServerOptions{"127.0.0.1", 0, "sesame", std::chrono::milliseconds(300)});
+    std::thread serving([&] { quick.run(); });
+    const std::string request = "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(quick.port()) + "\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::size_t sent;  // bytes of the request sent at once
+        bool trickle;      // the rest a byte at a time, every 20 ms
+    };
+    const Case cases[] = {{"nothing", 0, false}, {"half a request", 20, false}, {"a byte at a time", 1, true}};
+    for (const Case& c : cases) {
+        Client client(quick.port());
+        auto began = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.send(request.substr(0, c.sent)));
+        bool closed = false;
+        for (std::size_t at = c.sent; c.trickle && at < request.size() && !closed; ++at)
+            closed = !client.send(request.substr(at, 1)) || client.closedWithin(20);
+        closed = closed || client.closedWithin(5000);
+        auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_GE(took, std::chrono::milliseconds(250)) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+    }
+    // A whole request in time is answered.
+    Client client(quick.port());
+    EXPECT_TRUE(client.send(request));
+    EXPECT_EQ(client.response().status, 200);
+    quick.stop();
+    serving.join();
+}
+
 TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
     struct Case {
         const char* command;
