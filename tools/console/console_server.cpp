@@ -33,9 +33,13 @@ using Clock = std::chrono::steady_clock;
 
 // The page sends the token in this header, or in the query where it cannot set one (its event stream).
 constexpr const char* kTokenHeader = "x-console-token";
-// A page that cannot take the stream as fast as the screen changes loses it (and reconnects,
-// getting a whole frame), so a stalled page costs the console nothing.
-constexpr std::size_t kMaxPending = 8 << 20;
+// A page that cannot take the stream as fast as the screen changes loses it once this many
+// events wait for it (it reconnects, getting a whole frame), so a stalled page costs the console
+// little. Waiting events are shared by every page they wait for.
+constexpr std::size_t kMaxWaiting = 8;
+// Of the events waiting, at most this much is copied out for the socket at a time.
+constexpr std::size_t kSendChunk = 64 << 10;
+constexpr int kSocketBuffer = 256 << 10;
 // Connections of pages (that have shown the token) and of strangers (that have not yet) have
 // places of their own: strangers never take one a page needs.
 constexpr std::size_t kMaxPages = 256;
@@ -84,6 +88,8 @@ struct ConsoleServer::Client {
     int fd = -1;
     std::string in;
     std::string out;
+    std::deque<std::shared_ptr<const std::string>> waiting;  // events of the stream not yet in OUT
+    std::size_t waitingSent = 0;                              // of the first of them, the bytes in OUT
     bool streaming = false;    // an event stream: no more requests, events go out as they come
     bool closing = false;      // close once OUT is sent
     bool page = false;         // it has made a request with the token
@@ -196,7 +202,7 @@ void ConsoleServer::run() {
             Client& c = *it->second;
             short events = fds[4 + i].revents;
             if (events & (POLLIN | POLLHUP | POLLERR)) receive(c);
-            if (c.fd >= 0 && !c.out.empty()) send(c);
+            if (c.fd >= 0) flush(c);
         }
         Clock::time_point now = Clock::now();
         bool pagesLeft = false;
@@ -232,6 +238,9 @@ void ConsoleServer::accept() {
             ::close(oldest->fd);
             oldest->fd = -1;
         }
+        // What the system holds for a page that does not read is bounded too, a few frames' worth.
+        int buffer = kSocketBuffer;
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
         auto client = std::make_unique<Client>();
         client->fd = fd;
         clients_[fd] = std::move(client);
@@ -282,6 +291,25 @@ void ConsoleServer::receive(Client& c) {
         serve(c, parsed.request);
     }
     if (ended) c.closing = true;
+}
+
+// Sends what the socket takes of C's answers and then of its waiting events, a chunk at a time.
+void ConsoleServer::flush(Client& c) {
+    for (;;) {
+        while (c.out.size() < kSendChunk && !c.waiting.empty()) {
+            const std::string& next = *c.waiting.front();
+            std::size_t take = std::min(kSendChunk - c.out.size(), next.size() - c.waitingSent);
+            c.out.append(next, c.waitingSent, take);
+            c.waitingSent += take;
+            if (c.waitingSent == next.size()) {
+                c.waiting.pop_front();
+                c.waitingSent = 0;
+            }
+        }
+        if (c.out.empty()) return;
+        send(c);
+        if (c.fd < 0 || !c.out.empty()) return;
+    }
 }
 
 void ConsoleServer::send(Client& c) {
@@ -414,26 +442,33 @@ void ConsoleServer::startStream(Client& c) {
     c.streaming = true;
     c.in.clear();
     c.out += eventStreamHead();
-    if (screen_) c.out += event("screen", screenUpdate(nullptr, *screen_));
-    c.out += event("programs", programsEvent());
-    std::string tail;
-    for (const std::string& line : logTail_) tail += line + "\n";
-    if (!tail.empty()) c.out += event("log", tail.substr(0, tail.size() - 1));
-    tail.clear();
-    for (const std::string& line : inputTail_) tail += line + "\n";
-    if (!tail.empty()) c.out += event("input", tail.substr(0, tail.size() - 1));
+    // What every page gets first is made once, for all the pages that open until it changes.
+    if (screen_ && !wholeScreen_) wholeScreen_ = std::make_shared<const std::string>(event("screen", screenUpdate(nullptr, *screen_)));
+    if (!logTail_.empty() && !logTailEvent_) logTailEvent_ = tailEvent("log", logTail_);
+    if (!inputTail_.empty() && !inputTailEvent_) inputTailEvent_ = tailEvent("input", inputTail_);
+    for (const auto& first : {wholeScreen_, std::make_shared<const std::string>(event("programs", programsEvent())),
+                              logTailEvent_, inputTailEvent_})
+        if (first) c.waiting.push_back(first);
+    flush(c);
 }
 
-void ConsoleServer::broadcast(const std::string& text) {
+std::shared_ptr<const std::string> ConsoleServer::tailEvent(std::string_view name, const std::deque<std::string>& tail) {
+    std::string lines;
+    for (const std::string& line : tail) lines += (lines.empty() ? "" : "\n") + line;
+    return std::make_shared<const std::string>(event(name, lines));
+}
+
+void ConsoleServer::broadcast(std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
     for (auto& [fd, c] : clients_) {
         if (!c->streaming || c->fd < 0) continue;
-        if (c->out.size() > kMaxPending) {
+        if (c->waiting.size() >= kMaxWaiting) {
             ::close(c->fd);
             c->fd = -1;
             continue;
         }
-        c->out += text;
-        send(*c);
+        c->waiting.push_back(shared);
+        flush(*c);
     }
 }
 
@@ -441,13 +476,16 @@ void ConsoleServer::updateScreen() {
     platform::gdi::Framebuffer now = platform::automation::screenShot(true);
     std::string update = screenUpdate(screen_ ? &*screen_ : nullptr, now);
     screen_ = std::move(now);
-    if (!update.empty()) broadcast(event("screen", update));
+    if (update.empty()) return;
+    wholeScreen_.reset();
+    broadcast(event("screen", update));
 }
 
 void ConsoleServer::updateLog() {
     std::vector<std::string> lines = events_.newLines();
     if (lines.empty()) return;
     bool programsChanged = false;
+    logTailEvent_.reset();
     std::string added;
     for (const std::string& line : lines) {
         std::istringstream words(line);
@@ -475,6 +513,7 @@ void ConsoleServer::updateInputLog() {
     std::vector<std::string> lines = inputs_.newLines();
     if (lines.empty()) return;
     std::string added;
+    inputTailEvent_.reset();
     for (const std::string& line : lines) {
         inputTail_.push_back(line);
         if (inputTail_.size() > kLogTail) inputTail_.pop_front();

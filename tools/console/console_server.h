@@ -60,11 +60,13 @@ private:
     void accept();
     std::optional<std::chrono::steady_clock::time_point> deadline(const Client& client) const;
     void receive(Client& client);
+    void flush(Client& client);
     void send(Client& client);
     void serve(Client& client, const Request& request);
     void respond(Client& client, const Request& request);
     void startStream(Client& client);
-    void broadcast(const std::string& event);
+    void broadcast(std::string event);
+    static std::shared_ptr<const std::string> tailEvent(std::string_view name, const std::deque<std::string>& tail);
     void updateScreen();
     void updateLog();
     void updateInputLog();
@@ -80,6 +82,8 @@ private:
     bool anyAddress_ = false;  // listening on every address of the machine
     std::map<int, std::unique_ptr<Client>> clients_;
     std::optional<platform::gdi::Framebuffer> screen_;
+    std::shared_ptr<const std::string> wholeScreen_;  // the event of all of SCREEN_, once a page wanted it
+    std::shared_ptr<const std::string> logTailEvent_, inputTailEvent_;
     FileFollower events_;
     std::deque<std::string> logTail_;
     FileFollower inputs_;                         // what the PC recorded of the input injected

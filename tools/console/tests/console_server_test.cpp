@@ -10,6 +10,11 @@
 #include "win/user.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the address sanitizer's allocator
+#else
+#include <malloc.h>
+#endif
 
 #include <fstream>
 #include <optional>
@@ -267,6 +272,41 @@ TEST_F(ConsoleServerTest, ARequestNotWholeWithinItsLimitLosesItsConnection) {
     EXPECT_EQ(client.response().status, 200);
     quick.stop();
     serving.join();
+}
+
+// The bytes this process holds allocated (not what its allocator keeps of what was freed).
+std::size_t heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 now = ::mallinfo2();
+    return now.uordblks + now.hblkhd;
+#endif
+}
+
+// Pages that open the stream and never read it are cut once a few events wait for them, and what
+// waits is shared: 200 of them cost the console little while another page reads on.
+TEST_F(ConsoleServerTest, StreamsThatDoNotReadAreCutAndCostLittle) {
+    Client reader(server->port());
+    EXPECT_TRUE(reader.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    ASSERT_TRUE(reader.readUntil("event: programs"));
+    const std::size_t before = heapBytes();
+    std::vector<std::unique_ptr<Client>> stalled;
+    for (int i = 0; i < 200; ++i) {
+        stalled.push_back(std::make_unique<Client>(server->port()));
+        EXPECT_TRUE(stalled.back()->send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    }
+    // Half a megabyte of log at a time, each read by the reader before the next.
+    std::string piece;
+    for (int line = 0; line < 256; ++line) piece += std::string(2000, 'x') + "\n";
+    for (int i = 0; i < 20; ++i) {
+        { std::ofstream(platform::Pc::current().eventLog(), std::ios::app) << piece << "piece " << i << "\n"; }
+        ASSERT_TRUE(reader.readUntil("piece " + std::to_string(i) + "\n")) << i;
+    }
+    EXPECT_LT(heapBytes() - before, 64u << 20);
+    EXPECT_TRUE(stalled.front()->closedWithin(5000)) << "a page that reads nothing is cut";
+    EXPECT_TRUE(stalled.back()->closedWithin(5000)) << "a page that reads nothing is cut";
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
 }
 
 TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
