@@ -4,6 +4,7 @@
 #include "http_request.h"
 #include "http_response.h"
 #include "input_commands.h"
+#include "kernel/log_text.h"
 #include "kernel/pc.h"
 #include "page_files.h"
 #include "port/receiver_queue.h"
@@ -487,7 +488,9 @@ void ConsoleServer::updateLog() {
     bool programsChanged = false;
     logTailEvent_.reset();
     std::string added;
-    for (const std::string& line : lines) {
+    for (const std::string& raw : lines) {
+        // Shown as the log's own lines are written: control bytes escaped.
+        const std::string line = platform::text::escapedForLog(raw);
         std::istringstream words(line);
         std::string verb;
         long long pid = 0;

@@ -385,6 +385,29 @@ TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
     EXPECT_EQ(buttons, "0x0002 0x0004 ") << "the left button down, then up";
 }
 
+// The page's log shows control bytes escaped, and its list of programs only what the log says
+// of them itself, not what a program printed.
+TEST_F(ConsoleServerTest, ThePageShowsWhatProgramsPrintAsTheirs) {
+    Client stream(server->port());
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    while (stream.event().name != "programs") {
+    }
+    {
+        std::ofstream log(platform::Pc::current().eventLog(), std::ios::app);
+        log << "output 77 start 4242 C:\\FAKE.EXE\n" << "output 77 raw \x1b[2J\x07\n" << "start 4243 C:\\REAL.EXE\n";
+    }
+    Client::Event next;
+    std::string logged;
+    do {
+        next = stream.event();
+        if (next.name == "log") logged += next.data + "\n";
+    } while (next.name == "log" || next.name == "input");
+    ASSERT_EQ(next.name, "programs") << next.data;
+    EXPECT_EQ(next.data, "[{\"pid\":4243,\"command\":\"C:\\\\REAL.EXE\"}]");
+    EXPECT_NE(logged.find("output 77 raw \\x1b[2J\\x07\n"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find('\x1b'), std::string::npos) << logged;
+}
+
 TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
     Client stream(server->port());
     EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
