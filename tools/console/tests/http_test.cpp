@@ -70,7 +70,7 @@ TEST(EventFraming, EveryLineOfTheDataIsADataLineAndTheEventEndsWithABlankLine) {
 }
 
 TEST(Responses, CarryTheirLengthAndStatus) {
-    std::string r = response(200, "text/plain", "hello", "X-A: 1\r\n");
+    std::string r = response(200, "text/plain", "hello", {{"X-A", "1"}});
     EXPECT_EQ(r.substr(0, 17), "HTTP/1.1 200 OK\r\n");
     EXPECT_NE(r.find("Content-Length: 5\r\n"), std::string::npos);
     EXPECT_NE(r.find("X-A: 1\r\n"), std::string::npos);
