@@ -1,5 +1,6 @@
 #include "desktop/connection.h"
 
+#include "desktop/output_relay.h"
 #include "desktop/places.h"
 #include "desktop/run_folder.h"
 #include "desktop/service.h"
@@ -550,6 +551,7 @@ void Connection::readLoop() {
         }
         std::fprintf(stderr, "%s\n", (why + "; program " + std::to_string(::getpid()) +
                                       " ends").c_str());
+        awaitOutputLogged();
         std::_Exit(EXIT_FAILURE);
     }
     {

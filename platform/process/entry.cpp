@@ -1,5 +1,6 @@
 // The program entry and what a program knows about itself: its command line and image.
 #include "desktop/connection.h"
+#include "desktop/output_relay.h"
 #include "kernel/module.h"
 #include "kernel/pc.h"
 #include "process/programs.h"
@@ -52,6 +53,8 @@ std::string commandLineTail(const std::string& commandLine) {
 }
 
 int runProgram(int argc, char** argv, WinMainFunction winMain) {
+    // What the program printed is in the log before the line of its end.
+    std::atexit(desktop::awaitOutputLogged);
     try {
         Pc::current();
     } catch (const std::exception& e) {

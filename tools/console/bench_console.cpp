@@ -40,7 +40,7 @@ void BM_RepaintToPage(benchmark::State& state) {
     std::thread serving([&] { server.run(); });
     {
         console::testing::Client page(server.port());
-        page.send("GET /events?token=bench HTTP/1.1\r\n\r\n");
+        page.send("GET /events?token=bench HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n");
         while (page.event().name != "programs") {
         }
         std::size_t before = page.received();

@@ -2,8 +2,11 @@
 // takes the user's input there. One thread serves every page with poll(); the screen is composed
 // only after the desktop reports a change, and only what changed is sent.
 //
-// A random token guards it: the printed address carries it, the page keeps it in a cookie, and
-// any request with neither is refused, so that other users of the machine cannot drive the PC.
+// A random token guards it: the printed address carries it, the page keeps it and sends it with
+// each request (never in a cookie, which every port of the host would get), and a request without
+// it is refused, so that other users of the machine cannot drive the PC. A request must name the
+// console's own address and port as its Host, and what changes the PC must come from the
+// console's own page (its Origin), so that web pages of other sites cannot drive it either.
 #pragma once
 
 #include "file_follower.h"
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -25,6 +29,8 @@ struct ServerOptions {
     std::string address = "127.0.0.1";  // numeric IPv4 or IPv6 address to listen on
     int port = 0;                        // 0: any free port
     std::string token;                   // empty: a random one
+    // A request must be whole within this of its first byte, or its connection goes.
+    std::chrono::milliseconds requestLimit{5000};
 };
 
 // A new random token (32 hex digits).
@@ -52,26 +58,35 @@ private:
     struct Client;
 
     void accept();
+    std::optional<std::chrono::steady_clock::time_point> deadline(const Client& client) const;
     void receive(Client& client);
+    void flush(Client& client);
     void send(Client& client);
     void serve(Client& client, const Request& request);
+    void respond(Client& client, const Request& request);
     void startStream(Client& client);
     // The Record button: POST /record tells where the PC's step journal stands, and GET
     // /answers?since=N gives the steps since then as an answer file.
     void serveAnswers(Client& client, const Request& request);
-    void broadcast(const std::string& event);
+    void broadcast(std::string event);
+    static std::shared_ptr<const std::string> tailEvent(std::string_view name, const std::deque<std::string>& tail);
     void updateScreen();
     void updateLog();
     void updateInputLog();
     std::string programsEvent() const;
     bool authorised(const Request& request) const;
+    bool ownHost(std::string_view host) const;
 
     ServerOptions options_;
     int listener_ = -1;
     int stop_ = -1;
     int port_ = 0;
+    std::string authority_;    // address:port, as a Host header names them
+    bool anyAddress_ = false;  // listening on every address of the machine
     std::map<int, std::unique_ptr<Client>> clients_;
     std::optional<platform::gdi::Framebuffer> screen_;
+    std::shared_ptr<const std::string> wholeScreen_;  // the event of all of SCREEN_, once a page wanted it
+    std::shared_ptr<const std::string> logTailEvent_, inputTailEvent_;
     FileFollower events_;
     std::deque<std::string> logTail_;
     FileFollower inputs_;                         // what the PC recorded of the input injected

@@ -1,5 +1,8 @@
 #include "http_request.h"
 
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
 #include <algorithm>
 #include <cctype>
 
@@ -14,20 +17,10 @@ Parsed refuse(int status, std::string reason) {
     return p;
 }
 
-bool isTokenChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 int hexValue(char c) {
@@ -53,15 +46,13 @@ bool parseQuery(std::string_view text, std::map<std::string, std::string>& query
     return true;
 }
 
-// The decimal Content-Length, or std::nullopt when it is not one.
-std::optional<std::size_t> length(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    std::size_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return n;
+// Whether LINE is a request line of a version of HTTP other than 1.x (METHOD TARGET HTTP/d.d).
+bool otherVersion(std::string_view line) {
+    std::size_t blank = line.rfind(' ');
+    if (blank == std::string_view::npos || std::count(line.begin(), line.end(), ' ') != 2) return false;
+    std::string_view version = line.substr(blank + 1);
+    return version.size() == 8 && version.rfind("HTTP/", 0) == 0 && std::isdigit(static_cast<unsigned char>(version[5])) &&
+           version[6] == '.' && std::isdigit(static_cast<unsigned char>(version[7]));
 }
 
 }  // namespace
@@ -89,41 +80,39 @@ std::optional<std::string> percentDecode(std::string_view text, bool form) {
     return out;
 }
 
-std::string cookieValue(const std::string& cookieHeader, std::string_view name) {
-    std::string_view rest = cookieHeader;
-    while (!rest.empty()) {
-        std::size_t semi = rest.find(';');
-        std::string_view pair = trim(rest.substr(0, semi));
-        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-        std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && pair.substr(0, eq) == name) return std::string(pair.substr(eq + 1));
-    }
-    return {};
-}
-
 Parsed parseRequest(std::string_view bytes) {
-    std::size_t end = bytes.find("\r\n\r\n");
-    if (end == std::string_view::npos || end + 4 > kMaxHead) {
-        if (end != std::string_view::npos || bytes.size() > kMaxHead)
-            return refuse(431, "the request head is longer than " + std::to_string(kMaxHead) + " bytes");
+    namespace http = boost::beast::http;
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(kMaxHead);
+    parser.body_limit(kMaxBody);
+    boost::beast::error_code error;
+    std::size_t used = 0;
+    // The head first, to refuse what the console does not take before any body is read.
+    while (!error && !parser.is_header_done() && used < bytes.size())
+        used += parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+    if (error == http::error::need_more || (!error && !parser.is_header_done())) {
+        if (bytes.size() > kMaxHead) return refuse(431, "the request head is longer than " + std::to_string(kMaxHead) + " bytes");
         return {};
     }
-    std::string_view head = bytes.substr(0, end);
-    std::size_t lineEnd = head.find("\r\n");
-    std::string_view line = head.substr(0, lineEnd);
-    std::string_view fields = lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
+    if (error == http::error::header_limit)
+        return refuse(431, "the request head is longer than " + std::to_string(kMaxHead) + " bytes");
+    if (error == http::error::bad_content_length) return refuse(400, "the Content-Length is not a number");
+    if (error == http::error::bad_version && otherVersion(bytes.substr(0, bytes.find("\r\n"))))
+        return refuse(505, "only HTTP/1.0 and 1.1 are spoken");
+    if (error == http::error::body_limit) return refuse(413, "the body is longer than " + std::to_string(kMaxBody) + " bytes");
+    if (error) return refuse(400, "the request is not HTTP/1.1: " + error.message());
+    // A line folded onto the next is refused, as a reader that did not fold it would see two.
+    std::string_view head = bytes.substr(0, used);
+    if (head.find("\r\n ") != std::string_view::npos || head.find("\r\n\t") != std::string_view::npos)
+        return refuse(400, "a header line is not NAME: VALUE");
 
+    const auto& message = parser.get();
+    if (message.version() != 10 && message.version() != 11) return refuse(505, "only HTTP/1.0 and 1.1 are spoken");
+    if (message.count(http::field::transfer_encoding)) return refuse(501, "bodies are taken only with a Content-Length");
+    if (message.count(http::field::content_length) > 1) return refuse(400, "two Content-Length headers");
     Request request;
-    std::size_t firstBlank = line.find(' ');
-    std::size_t secondBlank = firstBlank == std::string_view::npos ? firstBlank : line.find(' ', firstBlank + 1);
-    if (secondBlank == std::string_view::npos || line.find(' ', secondBlank + 1) != std::string_view::npos)
-        return refuse(400, "the request line is not METHOD TARGET VERSION");
-    request.method = std::string(line.substr(0, firstBlank));
-    std::string_view target = line.substr(firstBlank + 1, secondBlank - firstBlank - 1);
-    std::string_view version = line.substr(secondBlank + 1);
-    if (request.method.empty() || !std::all_of(request.method.begin(), request.method.end(), isTokenChar))
-        return refuse(400, "the method is not a word");
-    if (version != "HTTP/1.1" && version != "HTTP/1.0") return refuse(505, "only HTTP/1.0 and 1.1 are spoken");
+    request.method = std::string(message.method_string());
+    std::string_view target(message.target().data(), message.target().size());
     if (target.empty() || target.front() != '/') return refuse(400, "the target is not a path");
     std::size_t question = target.find('?');
     std::optional<std::string> path = percentDecode(target.substr(0, question), false);
@@ -131,35 +120,21 @@ Parsed parseRequest(std::string_view bytes) {
     request.path = *path;
     if (question != std::string_view::npos && !parseQuery(target.substr(question + 1), request.query))
         return refuse(400, "the query has a broken escape");
+    for (const auto& field : message)
+        request.headers[lower(std::string_view(field.name_string().data(), field.name_string().size()))] =
+            std::string(field.value());
 
-    while (!fields.empty()) {
-        std::size_t next = fields.find("\r\n");
-        std::string_view field = fields.substr(0, next);
-        fields = next == std::string_view::npos ? std::string_view() : fields.substr(next + 2);
-        std::size_t colon = field.find(':');
-        if (colon == 0 || colon == std::string_view::npos ||
-            !std::all_of(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(colon), isTokenChar))
-            return refuse(400, "a header line is not NAME: VALUE");
-        std::string name = lower(field.substr(0, colon));
-        std::string value(trim(field.substr(colon + 1)));
-        if (name == "content-length" && request.headers.count(name) && request.headers[name] != value)
-            return refuse(400, "two different Content-Length headers");
-        request.headers[name] = value;
-    }
-    if (request.headers.count("transfer-encoding")) return refuse(501, "bodies are taken only with a Content-Length");
-    std::size_t bodySize = 0;
-    if (request.headers.count("content-length")) {
-        std::optional<std::size_t> n = length(request.header("content-length"));
-        if (!n) return refuse(400, "the Content-Length is not a number");
-        if (*n > kMaxBody) return refuse(413, "the body is longer than " + std::to_string(kMaxBody) + " bytes");
-        bodySize = *n;
-    }
-    if (bytes.size() < end + 4 + bodySize) return {};
-    request.body = std::string(bytes.substr(end + 4, bodySize));
+    parser.eager(true);
+    while (!error && !parser.is_done() && used < bytes.size())
+        used += parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+    if (error == http::error::body_limit) return refuse(413, "the body is longer than " + std::to_string(kMaxBody) + " bytes");
+    if (error && error != http::error::need_more) return refuse(400, "the body is not whole: " + error.message());
+    if (!parser.is_done()) return {};
+    request.body = parser.get().body();
     Parsed p;
     p.state = Parsed::State::complete;
     p.request = std::move(request);
-    p.consumed = end + 4 + bodySize;
+    p.consumed = used;
     return p;
 }
 

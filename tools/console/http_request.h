@@ -39,7 +39,4 @@ Parsed parseRequest(std::string_view bytes);
 // %XX escapes (and '+' for a blank when FORM) decoded; std::nullopt for a broken escape.
 std::optional<std::string> percentDecode(std::string_view text, bool form);
 
-// The value of cookie NAME in a Cookie header, or empty.
-std::string cookieValue(const std::string& cookieHeader, std::string_view name);
-
 }  // namespace console

@@ -1,6 +1,28 @@
 #include "http_response.h"
 
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <sstream>
+
 namespace console {
+namespace {
+
+namespace http = boost::beast::http;
+
+// The page is the PC's own: no other site may frame it or guess its types, and its address,
+// which carries the token, goes nowhere else.
+template <class Message>
+void guard(Message& message) {
+    message.set(http::field::cache_control, "no-store");
+    message.set("X-Content-Type-Options", "nosniff");
+    message.set("X-Frame-Options", "DENY");
+    message.set("Referrer-Policy", "no-referrer");
+}
+
+}  // namespace
 
 const char* statusText(int status) {
     switch (status) {
@@ -19,27 +41,33 @@ const char* statusText(int status) {
     }
 }
 
-std::string response(int status, std::string_view contentType, std::string_view body, std::string_view extraHeaders) {
-    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + "\r\n";
-    if (!contentType.empty()) out += "Content-Type: " + std::string(contentType) + "\r\n";
-    out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    // The page is the PC's own: no other site may frame it or guess its types.
-    out += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY\r\n";
-    out += extraHeaders;
-    out += "\r\n";
-    out += body;
-    return out;
+std::string response(int status, std::string_view contentType, std::string_view body, const Fields& extra) {
+    http::response<http::string_body> message{static_cast<http::status>(status), 11};
+    message.reason(statusText(status));
+    if (!contentType.empty()) message.set(http::field::content_type, std::string(contentType));
+    guard(message);
+    for (const auto& [name, value] : extra) message.set(name, value);
+    message.body() = body;
+    message.prepare_payload();
+    std::ostringstream out;
+    out << message;
+    return out.str();
 }
 
 std::string errorResponse(int status, std::string_view reason) {
     return response(status, "text/plain; charset=utf-8",
                     std::to_string(status) + " " + statusText(status) + ": " + std::string(reason) + "\n",
-                    "Connection: close\r\n");
+                    {{"Connection", "close"}});
 }
 
 std::string eventStreamHead() {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
-           "X-Content-Type-Options: nosniff\r\nConnection: keep-alive\r\n\r\n";
+    http::response<http::empty_body> message{http::status::ok, 11};
+    message.set(http::field::content_type, "text/event-stream");
+    guard(message);
+    message.set(http::field::connection, "keep-alive");
+    std::ostringstream out;
+    out << message.base();
+    return out.str();
 }
 
 std::string event(std::string_view name, std::string_view data) {

@@ -3,13 +3,16 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace console {
 
+// Header fields beyond those every answer has: name and value.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
 // A complete response that closes nothing: status line, the headers, the body.
-// EXTRA_HEADERS are whole lines, each ending in "\r\n".
-std::string response(int status, std::string_view contentType, std::string_view body,
-                     std::string_view extraHeaders = {});
+std::string response(int status, std::string_view contentType, std::string_view body, const Fields& extra = {});
 // An error page naming the reason.
 std::string errorResponse(int status, std::string_view reason);
 // The head of a text/event-stream response; events follow as they happen.

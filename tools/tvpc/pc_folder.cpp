@@ -2,6 +2,7 @@
 
 #include "desktop/log_file.h"
 #include "kernel/descriptor.h"
+#include "kernel/log_text.h"
 #include "kernel/pc.h"
 
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 void requirePcFolder(const std::string& dir) {
     if (!platform::Pc::isPcFolder(dir)) throw std::runtime_error(dir + " is not a PC folder (make one with tvpc init)");
@@ -30,6 +33,10 @@ void printPcLog(const std::filesystem::path& file) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error(name + ": " + std::strerror(errno));
         if (got == 0) break;
-        std::fwrite(buffer, 1, static_cast<std::size_t>(got), stdout);
+        // Line by line, control bytes shown escaped: whatever reached the file cannot drive the terminal.
+        std::string_view text(buffer, static_cast<std::size_t>(got));
+        for (std::size_t newline; (newline = text.find('\n')) != std::string_view::npos; text.remove_prefix(newline + 1))
+            std::fputs((platform::text::escapedForLog(text.substr(0, newline)) + "\n").c_str(), stdout);
+        std::fputs(platform::text::escapedForLog(text).c_str(), stdout);
     }
 }

@@ -65,7 +65,11 @@ function showPrograms(list) {
   }));
 }
 
-const events = new EventSource("events");
+// The token of the address the page was opened with goes with each request the page makes, never
+// in a cookie: a cookie goes to every port of this host, and so to any other program serving there.
+const token = new URLSearchParams(location.search).get("token") || "";
+
+const events = new EventSource("events?token=" + encodeURIComponent(token));
 events.addEventListener("open", () => { state.textContent = "live"; });
 events.addEventListener("error", () => { state.textContent = "disconnected, trying again…"; });
 events.addEventListener("screen", (e) => drawUpdate(JSON.parse(e.data)));
@@ -76,7 +80,7 @@ events.addEventListener("programs", (e) => showPrograms(JSON.parse(e.data)));
 // Input goes out one request at a time, so that the PC gets it in the user's order.
 let sending = Promise.resolve();
 function post(command) {
-  return fetch("input", { method: "POST", body: command })
+  return fetch("input", { method: "POST", body: command, headers: { "X-Console-Token": token } })
     .then((r) => { if (!r.ok) return r.text().then((t) => showLines("sent", "  refused: " + t.trim())); })
     .catch(() => {});
 }
@@ -245,7 +249,7 @@ const recordButton = document.getElementById("record");
 let recordingSince = null;
 recordButton.addEventListener("click", () => {
   if (recordingSince === null) {
-    fetch("record", { method: "POST" }).then((r) => r.ok ? r.text() : Promise.reject(r.status)).then((offset) => {
+    fetch("record", { method: "POST", headers: { "X-Console-Token": token } }).then((r) => r.ok ? r.text() : Promise.reject(r.status)).then((offset) => {
       recordingSince = offset.trim();
       recordButton.textContent = "Stop recording";
       recordButton.classList.add("recording");
@@ -257,7 +261,7 @@ recordButton.addEventListener("click", () => {
   recordButton.textContent = "Record";
   recordButton.classList.remove("recording");
   // Input still on its way is in the journal before the answers are read.
-  sending.then(() => fetch("answers?since=" + since)).then((r) => r.ok ? r.blob() : Promise.reject(r.status)).then((file) => {
+  sending.then(() => fetch("answers?since=" + since, { headers: { "X-Console-Token": token } })).then((r) => r.ok ? r.blob() : Promise.reject(r.status)).then((file) => {
     const link = Object.assign(document.createElement("a"), { href: URL.createObjectURL(file), download: "answers.txt" });
     document.body.appendChild(link);
     link.click();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ public:
 
     bool send(const std::string& bytes) {
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Whether the console closes the connection within MILLISECONDS; what it sends before is kept.
+    bool closedWithin(int milliseconds) {
+        pollfd ready{fd_, POLLIN, 0};
+        while (::poll(&ready, 1, milliseconds) == 1)
+            if (!readMore()) return true;
+        return false;
     }
     // Every byte read from the console so far.
     std::size_t received() const { return received_; }
@@ -59,6 +67,14 @@ public:
         r.body = buffer_.substr(end + 4, length);
         buffer_.erase(0, end + 4 + length);
         return r;
+    }
+    // The head of a response that has no body (an answer to HEAD), up to its blank line.
+    std::string head() {
+        if (!readUntil("\r\n\r\n")) return {};
+        std::size_t end = buffer_.find("\r\n\r\n");
+        std::string text = buffer_.substr(0, end);
+        buffer_.erase(0, end + 4);
+        return text;
     }
     struct Event {
         std::string name, data;

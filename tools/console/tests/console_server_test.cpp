@@ -10,6 +10,11 @@
 #include "win/user.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the address sanitizer's allocator
+#else
+#include <malloc.h>
+#endif
 
 #include <fstream>
 #include <optional>
@@ -59,9 +64,20 @@ protected:
         DestroyWindow(box);
         UnregisterClassA("Box", nullptr);
     }
+    // REQUEST as the console's own page sends it: naming the console as its Host, and with its
+    // Origin when it changes the PC; a request that names a Host of its own is sent as it is.
+    std::string fromPage(std::string request) const {
+        std::string own = "127.0.0.1:" + std::to_string(server->port());
+        std::size_t line = request.find("\r\n");
+        if (line == std::string::npos || request.find("\r\nHost:") != std::string::npos) return request;
+        std::string added = "Host: " + own + "\r\n";
+        if (request.rfind("POST ", 0) == 0 && request.find("\r\nOrigin:") == std::string::npos)
+            added += "Origin: http://" + own + "\r\n";
+        return request.insert(line + 2, added);
+    }
     Client::Response get(const std::string& request) {
         Client c(server->port());
-        EXPECT_TRUE(c.send(request));
+        EXPECT_TRUE(c.send(fromPage(request)));
         return c.response();
     }
 
@@ -79,23 +95,76 @@ TEST_F(ConsoleServerTest, ARequestWithoutTheTokenIsRefused) {
     };
     const Case cases[] = {
         {"no token", "GET / HTTP/1.1\r\n\r\n", 403},
+        {"the page by its name", "GET /index.html HTTP/1.1\r\n\r\n", 403},
         {"wrong token", "GET /?token=sesamx HTTP/1.1\r\n\r\n", 403},
         {"a prefix of it", "GET /?token=sesam HTTP/1.1\r\n\r\n", 403},
         {"stream without it", "GET /events HTTP/1.1\r\n\r\n", 403},
         {"input without it", "POST /input HTTP/1.1\r\nContent-Length: 9\r\n\r\nkey Enter", 403},
-        {"wrong cookie", "GET /console.js HTTP/1.1\r\nCookie: tvpc_console=nope\r\n\r\n", 403},
+        {"wrong token header", "GET /events HTTP/1.1\r\nX-Console-Token: nope\r\n\r\n", 403},
+        {"a cookie is no token", "GET /events HTTP/1.1\r\nCookie: tvpc_console=sesame\r\n\r\n", 403},
         {"token in the address", "GET /?token=sesame HTTP/1.1\r\n\r\n", 200},
-        {"token in the cookie", "GET /console.js HTTP/1.1\r\nCookie: a=b; tvpc_console=sesame\r\n\r\n", 200},
+        {"token in the header", "GET /index.html HTTP/1.1\r\nX-Console-Token: sesame\r\n\r\n", 200},
+        {"the page's script, no secret", "GET /console.js HTTP/1.1\r\n\r\n", 200},
     };
     for (const Case& c : cases) EXPECT_EQ(get(c.request).status, c.status) << c.name;
     Client::Response page = get("GET /?token=sesame HTTP/1.1\r\n\r\n");
-    EXPECT_NE(page.head.find("Set-Cookie: tvpc_console=sesame; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+    EXPECT_EQ(page.head.find("Set-Cookie"), std::string::npos) << "every port of the host would get a cookie";
+    EXPECT_NE(page.head.find("Referrer-Policy: no-referrer"), std::string::npos);
     EXPECT_NE(page.body.find("<canvas id=\"screen\""), std::string::npos);
     EXPECT_NE(server->url().find("/?token=sesame"), std::string::npos);
 }
 
+// Against a web page of another site in the user's browser: its requests name another Host (a
+// name of its own made to lead here) or carry its own Origin, and are refused even with the token.
+TEST_F(ConsoleServerTest, TheConsoleAnswersAtItsOwnAddressAndTakesInputFromItsOwnPageOnly) {
+    const std::string port = std::to_string(server->port());
+    const std::string input = "POST /input HTTP/1.1\r\nX-Console-Token: sesame\r\nContent-Length: 7\r\n";
+    const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"own host", "GET /?token=sesame HTTP/1.1\r\n" + own + "\r\n", 200},
+        {"no host", "GET /?token=sesame HTTP/1.1\r\n\r\n", 400},
+        {"a name", "GET /?token=sesame HTTP/1.1\r\nHost: localhost:" + port + "\r\n\r\n", 403},
+        {"a rebound name", "GET /?token=sesame HTTP/1.1\r\nHost: attacker.example:" + port + "\r\n\r\n", 403},
+        {"another port", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1:8000\r\n\r\n", 403},
+        {"no port", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 403},
+        {"another address", "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.2:" + port + "\r\n\r\n", 403},
+        {"the script at a name", "GET /console.js HTTP/1.1\r\nHost: attacker.example:" + port + "\r\n\r\n", 403},
+        {"input from the page", input + own + "Origin: http://127.0.0.1:" + port + "\r\n\r\nkey Tab", 204},
+        {"input without an origin", input + own + "\r\nkey Tab", 403},
+        {"input from another port", input + own + "Origin: http://127.0.0.1:8000\r\n\r\nkey Tab", 403},
+        {"input from a name", input + own + "Origin: http://localhost:" + port + "\r\n\r\nkey Tab", 403},
+        {"input from a sandbox", input + own + "Origin: null\r\n\r\nkey Tab", 403},
+        {"stream from another site", "GET /events?token=sesame HTTP/1.1\r\n" + own + "Origin: http://127.0.0.1:8000\r\n\r\n", 403},
+    };
+    for (const Case& c : cases) {
+        Client client(server->port());
+        EXPECT_TRUE(client.send(c.request));
+        Client::Response r = client.response();
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    }
+
+    // Listening on every address, it answers at any numeric address with its port, never at a name.
+    ConsoleServer everywhere(ServerOptions{"0.0.0.0", 0, "sesame"});
+    std::thread serving([&] { everywhere.run(); });
+    const std::string other = std::to_string(everywhere.port());
+    const std::pair<std::string, int> hosts[] = {{"127.0.0.1:" + other, 200}, {"[::1]:" + other, 200},
+                                                 {"localhost:" + other, 403}, {"127.0.0.1:" + port, 403}};
+    for (const auto& [host, status] : hosts) {
+        Client client(everywhere.port());
+        EXPECT_TRUE(client.send("GET /?token=sesame HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
+        EXPECT_EQ(client.response().status, status) << host;
+    }
+    everywhere.stop();
+    serving.join();
+}
+
 TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
-    const std::string token = "Cookie: tvpc_console=sesame\r\n";
+    const std::string token = "X-Console-Token: sesame\r\n";
     struct Case {
         const char* name;
         std::string request;
@@ -125,9 +194,119 @@ TEST_F(ConsoleServerTest, BadRequestsGetTheirErrorAndTheConsoleGoesOn) {
         Client half(server->port());
         EXPECT_TRUE(half.send("GET /?token=ses"));
         Client stream(server->port());
-        EXPECT_TRUE(stream.send("GET /events HTTP/1.1\r\n" + token + "\r\n"));
+        EXPECT_TRUE(stream.send(fromPage("GET /events HTTP/1.1\r\n" + token + "\r\n")));
         EXPECT_TRUE(stream.readUntil("event: screen"));
     }
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
+}
+
+// A HEAD answer is the head alone, whatever GET would have sent: the next answer on the same
+// connection follows it at once.
+TEST_F(ConsoleServerTest, HeadIsAnsweredWithoutABody) {
+    struct Case {
+        const char* target;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"/events?token=sesame", "HTTP/1.1 200 OK"},
+        {"/?token=sesame", "HTTP/1.1 200 OK"},
+        {"/nothing?token=sesame", "HTTP/1.1 404 Not Found"},
+    };
+    for (const Case& c : cases) {
+        Client client(server->port());
+        EXPECT_TRUE(client.send(fromPage(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\n") +
+                                fromPage("GET /console.css HTTP/1.1\r\n\r\n")));
+        EXPECT_EQ(client.head().substr(0, std::string(c.status).size()), c.status) << c.target;
+        Client::Response next = client.response();
+        EXPECT_EQ(next.status, 200) << c.target << ": a body came after the head";
+        EXPECT_NE(next.head.find("text/css"), std::string::npos) << c.target;
+    }
+}
+
+// Strangers (connections that have not shown the token) sending half a request and holding on
+// never keep the page out: it is served at once however many there are.
+TEST_F(ConsoleServerTest, StrangersHoldingConnectionsNeverKeepThePageOut) {
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (int i = 0; i < 100; ++i) {
+        strangers.push_back(std::make_unique<Client>(server->port()));
+        EXPECT_TRUE(strangers.back()->send("GET /?token=ses"));
+    }
+    auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
+    Client stream(server->port());
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    EXPECT_EQ(stream.event().name, "screen");
+    Client::Response key = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: 7\r\n\r\nkey Tab");
+    EXPECT_EQ(key.status, 204) << key.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    // The strangers there longest have lost their places to the page.
+    EXPECT_TRUE(strangers.front()->closedWithin(1000));
+}
+
+// A request must be whole within the limit of its first byte: trickling it in buys no time.
+TEST_F(ConsoleServerTest, ARequestNotWholeWithinItsLimitLosesItsConnection) {
+    ConsoleServer quick(ServerOptions{"127.0.0.1", 0, "sesame", std::chrono::milliseconds(300)});
+    std::thread serving([&] { quick.run(); });
+    const std::string request = "GET /?token=sesame HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(quick.port()) + "\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::size_t sent;  // bytes of the request sent at once
+        bool trickle;      // the rest a byte at a time, every 20 ms
+    };
+    const Case cases[] = {{"nothing", 0, false}, {"half a request", 20, false}, {"a byte at a time", 1, true}};
+    for (const Case& c : cases) {
+        Client client(quick.port());
+        auto began = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.send(request.substr(0, c.sent)));
+        bool closed = false;
+        for (std::size_t at = c.sent; c.trickle && at < request.size() && !closed; ++at)
+            closed = !client.send(request.substr(at, 1)) || client.closedWithin(20);
+        closed = closed || client.closedWithin(5000);
+        auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_GE(took, std::chrono::milliseconds(250)) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+    }
+    // A whole request in time is answered.
+    Client client(quick.port());
+    EXPECT_TRUE(client.send(request));
+    EXPECT_EQ(client.response().status, 200);
+    quick.stop();
+    serving.join();
+}
+
+// The bytes this process holds allocated (not what its allocator keeps of what was freed).
+std::size_t heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 now = ::mallinfo2();
+    return now.uordblks + now.hblkhd;
+#endif
+}
+
+// Pages that open the stream and never read it are cut once a few events wait for them, and what
+// waits is shared: 200 of them cost the console little while another page reads on.
+TEST_F(ConsoleServerTest, StreamsThatDoNotReadAreCutAndCostLittle) {
+    Client reader(server->port());
+    EXPECT_TRUE(reader.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    ASSERT_TRUE(reader.readUntil("event: programs"));
+    const std::size_t before = heapBytes();
+    std::vector<std::unique_ptr<Client>> stalled;
+    for (int i = 0; i < 200; ++i) {
+        stalled.push_back(std::make_unique<Client>(server->port()));
+        EXPECT_TRUE(stalled.back()->send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    }
+    // Half a megabyte of log at a time, each read by the reader before the next.
+    std::string piece;
+    for (int line = 0; line < 256; ++line) piece += std::string(2000, 'x') + "\n";
+    for (int i = 0; i < 20; ++i) {
+        { std::ofstream(platform::Pc::current().eventLog(), std::ios::app) << piece << "piece " << i << "\n"; }
+        ASSERT_TRUE(reader.readUntil("piece " + std::to_string(i) + "\n")) << i;
+    }
+    EXPECT_LT(heapBytes() - before, 64u << 20);
+    EXPECT_TRUE(stalled.front()->closedWithin(5000)) << "a page that reads nothing is cut";
+    EXPECT_TRUE(stalled.back()->closedWithin(5000)) << "a page that reads nothing is cut";
     EXPECT_EQ(get("GET /?token=sesame HTTP/1.1\r\n\r\n").status, 200);
 }
 
@@ -162,7 +341,7 @@ TEST_F(ConsoleServerTest, MouseAndRemoteInputIsCheckedBeforeItReachesThePc) {
     };
     for (const Case& c : cases) {
         std::string body = c.command;
-        Client::Response r = get("POST /input HTTP/1.1\r\nCookie: tvpc_console=sesame\r\nContent-Length: " +
+        Client::Response r = get("POST /input HTTP/1.1\r\nX-Console-Token: sesame\r\nContent-Length: " +
                                  std::to_string(body.size()) + "\r\n\r\n" + body);
         EXPECT_EQ(r.status, c.status) << c.command << ": " << r.body;
     }
@@ -226,7 +405,7 @@ TEST_F(ConsoleServerTest, TheRecordButtonGetsThePagesInputAsAnAnswerFile) {
 TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
     {
         Client stream(server->port());
-        EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
         EXPECT_TRUE(stream.readUntil("event: programs"));
         Client::Response down = get("POST /input?token=sesame HTTP/1.1\r\nContent-Length: 17\r\n\r\ndown 150 150 left");
         EXPECT_EQ(down.status, 204) << down.body;
@@ -240,9 +419,32 @@ TEST_F(ConsoleServerTest, AButtonHeldByAPageThatLeavesIsLetGo) {
     EXPECT_EQ(buttons, "0x0002 0x0004 ") << "the left button down, then up";
 }
 
+// The page's log shows control bytes escaped, and its list of programs only what the log says
+// of them itself, not what a program printed.
+TEST_F(ConsoleServerTest, ThePageShowsWhatProgramsPrintAsTheirs) {
+    Client stream(server->port());
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
+    while (stream.event().name != "programs") {
+    }
+    {
+        std::ofstream log(platform::Pc::current().eventLog(), std::ios::app);
+        log << "output 77 start 4242 C:\\FAKE.EXE\n" << "output 77 raw \x1b[2J\x07\n" << "start 4243 C:\\REAL.EXE\n";
+    }
+    Client::Event next;
+    std::string logged;
+    do {
+        next = stream.event();
+        if (next.name == "log") logged += next.data + "\n";
+    } while (next.name == "log" || next.name == "input");
+    ASSERT_EQ(next.name, "programs") << next.data;
+    EXPECT_EQ(next.data, "[{\"pid\":4243,\"command\":\"C:\\\\REAL.EXE\"}]");
+    EXPECT_NE(logged.find("output 77 raw \\x1b[2J\\x07\n"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find('\x1b'), std::string::npos) << logged;
+}
+
 TEST_F(ConsoleServerTest, TheStreamIsSilentWhileNothingChangesAndSendsARepaintsChange) {
     Client stream(server->port());
-    EXPECT_TRUE(stream.send("GET /events?token=sesame HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(stream.send(fromPage("GET /events?token=sesame HTTP/1.1\r\n\r\n")));
     Client::Event first = stream.event();
     ASSERT_EQ(first.name, "screen") << first.data.substr(0, 200);
     EXPECT_EQ(first.data.rfind("{\"width\":640,\"height\":480,\"patches\":[{\"x\":0,\"y\":0,", 0), 0u);

@@ -56,8 +56,7 @@ TEST(ParseRequest, SplitsQueryHeadersAndBodyAndLeavesTheNextRequest) {
     ASSERT_EQ(p.state, Parsed::State::complete);
     EXPECT_EQ(p.request.method, "POST");
     EXPECT_EQ(p.request.query.at("token"), "a+b c");
-    EXPECT_EQ(cookieValue(p.request.header("cookie"), "tvpc_console"), "abc");
-    EXPECT_EQ(cookieValue(p.request.header("cookie"), "tvpc"), "");
+    EXPECT_EQ(p.request.header("cookie"), "x=1; tvpc_console=abc");
     EXPECT_EQ(p.request.body, "key Enter");
     EXPECT_EQ(two.substr(p.consumed), "GET / HTTP/1.1\r\n\r\n");
 }
@@ -71,7 +70,7 @@ TEST(EventFraming, EveryLineOfTheDataIsADataLineAndTheEventEndsWithABlankLine) {
 }
 
 TEST(Responses, CarryTheirLengthAndStatus) {
-    std::string r = response(200, "text/plain", "hello", "X-A: 1\r\n");
+    std::string r = response(200, "text/plain", "hello", {{"X-A", "1"}});
     EXPECT_EQ(r.substr(0, 17), "HTTP/1.1 200 OK\r\n");
     EXPECT_NE(r.find("Content-Length: 5\r\n"), std::string::npos);
     EXPECT_NE(r.find("X-A: 1\r\n"), std::string::npos);

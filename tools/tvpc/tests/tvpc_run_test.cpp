@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,25 @@ TEST_F(TvpcRun, WhatAProgramPrintsGoesToThePcsLog) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.out.find("PC_CMDLINE"), std::string::npos) << run.out;
     EXPECT_NE(events().find("PC_CMDLINE=C:\\PRINTENV.EXE\n"), std::string::npos) << events();
+}
+
+// What a program prints is marked as its own in the log: a line it prints cannot read as the start
+// of a program, and neither the log nor tvpc log passes its terminal escapes on.
+TEST_F(TvpcRun, WhatAProgramPrintsCannotReadAsTheLogsOwnLines) {
+    fs::copy_file("/usr/bin/printenv", dir_ / "PC/c/PRINTENV.EXE");
+    Captured run = capture({"run", pc_, "C:\\PRINTENV.EXE x\nstart 4242 C:\\FAKE.EXE\x1b[2J"}, std::chrono::seconds(30));
+    ASSERT_TRUE(run.ended);
+    const std::string log = events();
+    EXPECT_EQ(log.find("\nstart 4242"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+    EXPECT_NE(log.find(" PC_CMDLINE=C:\\PRINTENV.EXE x\noutput "), std::string::npos) << log;
+    EXPECT_NE(log.find(" start 4242 C:\\FAKE.EXE\\x1b[2J\n"), std::string::npos) << log;
+
+    // Whatever reached the file, tvpc log shows its control bytes escaped.
+    { std::ofstream(dir_ / "PC" / platform::Pc::kEventLog, std::ios::app) << "raw \x1b]0;title\x07 line\n"; }
+    Captured shown = capture({"log", pc_}, std::chrono::seconds(30));
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\nraw \\x1b]0;title\\x07 line\n"), std::string::npos) << shown.out;
 }
 
 // A command line cannot write an event of its own into the log: what it holds stays on its line.

@@ -5,11 +5,13 @@
 // the PC recorded it; the Record button gives that input back as an answer file. In a second PC with the remote-control agent, the remote's keys pressed on
 // the page start the player and reach it, one click one press, the screen scaled to a large page, and a double-click on the agent's notification icon on
 // the screen image shows its window. A request without the token is refused. Every wait has a
-// time limit.
+// time limit. Another program serving on another port of the host never gets the token, and
+// its page in the same browser cannot type into the PC.
 // Arguments: tvpc, the build folder, the source folder, the picture of the page to write.
 import { chromium } from "playwright-core";
 import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -106,7 +108,7 @@ async function openConsole(folder, viewport = { width: 1240, height: 700 }) {
     const executable = ["/usr/lib/chromium/chromium", "/usr/bin/chromium"].find(existsSync);
     browser = await chromium.launch({ executablePath: executable, args: ["--no-sandbox"], timeout: 30000 });
   }
-  const page = await browser.newPage({ viewport });
+  const page = await (await browser.newContext({ viewport })).newPage();
   page.setDefaultTimeout(20000);
   await page.goto(url);
   await page.waitForFunction(() => Number(document.getElementById("screen").dataset.updates) >= 1);
@@ -151,6 +153,37 @@ async function main() {
     () => run(tvpc, ["text", pc, "EXECPATH", edit]).trim().endsWith("X9가"));
   await page.waitForFunction(() => document.getElementById("sent").textContent.includes("text 가"));
 
+  // Another program serving on another port of this host, its page open in the same browser:
+  // it never gets the console's token (no cookie carries it to every port), and what its page
+  // sends to the console does not reach the PC: a key typed on the console after it is the next
+  // that the edit control gets.
+  const seen = [];
+  const other = createServer((request, response) => {
+    seen.push(JSON.stringify(request.headers) + " " + request.url);
+    response.setHeader("Content-Type", "text/html");
+    response.end("<!DOCTYPE html><title>another program</title>");
+  });
+  await new Promise((done) => other.listen(0, "127.0.0.1", done));
+  const hostile = await page.context().newPage();
+  await hostile.goto(`http://127.0.0.1:${other.address().port}/`);
+  await hostile.evaluate(async (base) => {
+    for (const credentials of ["include", "omit"])
+      await fetch(base + "input", { method: "POST", mode: "no-cors", credentials, body: "text Z" }).catch(() => {});
+    await fetch("/again", { credentials: "include" });
+  }, bare);
+  await hostile.close();
+  other.close();
+  const token = new URL(url).searchParams.get("token");
+  if (!seen.some((request) => request.endsWith(" /again"))) fail("the other program's page made no request of its own");
+  if (seen.some((request) => request.includes(token))) fail("another program got the console's token:\n" + seen.join("\n"));
+  await page.focus("#keyboard");
+  await page.keyboard.type("Q");
+  const typed = await until(page, "the Q typed after the other page's requests", () => {
+    const text = run(tvpc, ["text", pc, "EXECPATH", edit]).trim();
+    return text.endsWith("Q") && text;
+  });
+  if (!typed.endsWith("X9가Q")) fail("another program's page typed into the PC: " + typed);
+
   // A click on the OK button of the screen image: setup goes on to copying, and the input panel
   // shows the button going down and up there, as the PC recorded it.
   const ok = middleOf(run(tvpc, ["text", pc, "EXECPATH"]).split("\n").find((l) => /^\s*1 Button /.test(l)));
@@ -165,7 +198,7 @@ async function main() {
   // The answers: the keys and text in a row as one step for the setup dialog, the click on its OK.
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#record")]);
   const answers = readFileSync(await download.path(), "utf8");
-  if (download.suggestedFilename() !== "answers.txt" || !answers.includes('\nkey EXECPATH End "X9가"\nclick EXECPATH 1\n'))
+  if (download.suggestedFilename() !== "answers.txt" || !answers.includes('\nkey EXECPATH End "X9가Q"\nclick EXECPATH 1\n'))
     fail("the recorded answers are not the page's input:\n" + answers);
   await page.close();
 
