@@ -41,6 +41,37 @@ snapshot_disk=$(csv_value "$out/snapshot.csv" BM_SnapshotUnchanged/real_time '"n
 restore=$(csv_value "$out/snapshot.csv" BM_RestoreUnchanged/real_time real_time)
 kit_field() { awk -F'\t' -v name="$1" -v f="$2" '$1 == name { print $f }' "$out/kit.tsv"; }
 
+# Milliseconds a run of COMMAND takes, the median of 101 runs.
+median_ms() {
+    local times=() i start
+    for i in $(seq 101); do
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        times+=($(( $(date +%s%N) - start )))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1e6 }'
+}
+tvpc="$build/tools/tvpc/tvpc"
+tvpc_start=$(median_ms "$tvpc" --version)
+true_start=$(median_ms /bin/true)
+# A program started until its window is on the screen, on a PC whose desktop runs already.
+notepad_shown() {
+    "$tvpc" run "$out/pc" NOTEPAD.EXE >/dev/null
+    "$tvpc" text "$out/pc" NOTEPAD --shown --timeout 20 >/dev/null
+}
+"$tvpc" init "$out/pc" >/dev/null
+"$tvpc" run "$out/pc" PROGMAN.EXE >/dev/null
+shown_times=()
+for i in $(seq 21); do
+    start=$(date +%s%N)
+    notepad_shown
+    shown_times+=($(( $(date +%s%N) - start )))
+    "$tvpc" close "$out/pc" NOTEPAD >/dev/null
+done
+"$tvpc" close "$out/pc" PROGMAN >/dev/null 2>&1 || true
+"$tvpc" wait "$out/pc" --timeout 20
+shown=$(printf '%s\n' "${shown_times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1e6 }')
+
 row() {  # figure, ours, peer, ratio, goal, direction
     printf '| %s | %s | %s | %s | %s %s | %s |\n' "$1" "$2" "$3" "$4" "$([ "$6" = max ] && echo "≤" || echo "≥")" "$5" \
         "$(meets "$4" "$5" "$6")"
@@ -49,7 +80,7 @@ row() {  # figure, ours, peer, ratio, goal, direction
 {
     echo "| figure | ours | peer | ratio | goal | met |"
     echo "|---|---|---|---|---|---|"
-    row "SendMessageA across processes ÷ Unix-socket round trip" "$send ns" "$socket ns" "$(ratio "$send" "$socket")" 1.5 max
+    row "SendMessageA across processes ÷ Unix-socket round trip" "$send ns" "$socket ns" "$(ratio "$send" "$socket")" 1.1 max
     row "PostMessageA across processes ÷ Unix-socket round trip" "$post ns" "$socket ns" "$(ratio "$post" "$socket")" 1 max
     row "kit compress time ÷ mscompress" "$(kit_field 'kit compress time / mscompress' 2)" \
         "$(kit_field 'kit compress time / mscompress' 3)" "$(kit_field 'kit compress time / mscompress' 4)" 0.1 max
@@ -78,7 +109,11 @@ row() {  # figure, ours, peer, ratio, goal, direction
         "$(printf '%.1f' "$restore")" 200 max
     row "new disk space of that snapshot (% of the PC)" "$(printf '%.3f' "$snapshot_disk")" "-" \
         "$(printf '%.3f' "$snapshot_disk")" 5 max
+    row "tvpc start-up (tvpc --version) ÷ /bin/true" "$tvpc_start ms" "$true_start ms" "$(ratio "$tvpc_start" "$true_start")" 1.5 max
+    row "a program started until its window is on the screen (tvpc run NOTEPAD.EXE, tvpc text --shown) (ms)" \
+        "$shown" "-" "$shown" 40 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs (of fifteen for expansion and its copy)."
     echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."
+    echo "Start-up: the median of 101 runs each, with the shell's own start of a process in both; a program's window: the median of 21 starts."
 }
