@@ -28,7 +28,7 @@ bool mayConnect(int peer, ucred& credentials) {
 
 void Client::dropOutput() {
     out.clear();
-    for (const Passing& p : passing) ::close(p.fd);
+    for (const QueuedDescriptor& p : passing) ::close(p.fd);
     passing.clear();
 }
 
@@ -115,35 +115,10 @@ void Service::receive(int id) {
 
 void Service::flush(int id) {
     Client& c = clients_[id];
-    while (!c.out.empty()) {
-        // A descriptor goes with the first byte of its frame; no write runs past the next one.
-        std::size_t size = c.out.size();
-        int passed = -1;
-        if (!c.passing.empty()) {
-            if (c.passing.front().at == 0) {
-                passed = c.passing.front().fd;
-                if (c.passing.size() > 1) size = c.passing[1].at;
-            } else {
-                size = c.passing.front().at;
-            }
-        }
-        ssize_t put = passed >= 0 ? sendWithDescriptor(c.fd, c.out.data(), size, passed)
-                                  : ::send(c.fd, c.out.data(), size, MSG_NOSIGNAL);
-        if (put > 0) {
-            if (passed >= 0) {
-                ::close(passed);
-                c.passing.pop_front();
-            }
-            c.out.erase(0, static_cast<std::size_t>(put));
-            for (Client::Passing& p : c.passing) p.at -= static_cast<std::size_t>(put);
-            continue;
-        }
-        if (put < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        // Dropped by the loop, never from inside a handler that is walking the tables.
-        c.dropOutput();
-        c.broken = true;
-        return;
-    }
+    if (flushQueued(c.fd, c.out, c.passing)) return;
+    // Dropped by the loop, never from inside a handler that is walking the tables.
+    c.dropOutput();
+    c.broken = true;
 }
 
 void Service::queue(int id, Kind kind, std::uint64_t call, const Writer& payload) {

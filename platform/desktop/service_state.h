@@ -7,6 +7,7 @@
 #include "desktop/atom_table.h"
 #include "desktop/input_state.h"
 #include "desktop/service.h"
+#include "desktop/socket_io.h"
 #include "desktop/tray.h"
 #include "desktop/window_table.h"
 #include "desktop/wire.h"
@@ -44,12 +45,8 @@ struct Client {
     std::string commandLine;
     std::string in;
     std::string out;
-    // Descriptors to pass with OUT, each with the first byte of the frame at offset AT.
-    struct Passing {
-        std::size_t at;
-        int fd;
-    };
-    std::deque<Passing> passing;
+    // Descriptors to pass with OUT, each with the first byte of its frame.
+    std::deque<QueuedDescriptor> passing;
 
     void dropOutput();
 };
