@@ -5,35 +5,52 @@
 #include <sys/socket.h>
 
 namespace platform::desktop::serving {
+namespace {
+
+// A message posted or sent to a window of another program, as it comes and as it is delivered.
+struct Message {
+    std::uint64_t target;
+    std::uint32_t message;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+
+    static Message read(Reader& r) {
+        Message m;
+        m.target = r.u64();
+        m.message = r.u32();
+        m.wParam = r.u64();
+        m.lParam = r.i64();
+        return m;
+    }
+
+    // DELIVERY is the number of a send that waits for its answer, 0 for a post.
+    Writer delivered(std::uint64_t delivery) const {
+        return Writer().u64(delivery).u64(target).u32(message).u64(wParam).i64(lParam);
+    }
+};
+
+}  // namespace
 
 bool Service::messageRequest(int id, Frame& f) {
     Reader& r = f.payload;
     switch (f.kind) {
     case Kind::post: {
-        std::uint64_t target = r.u64();
-        std::uint32_t message = r.u32();
-        std::uint64_t wParam = r.u64();
-        std::int64_t lParam = r.i64();
-        auto it = windows_.find(target);
-        if (it != windows_.end())
-            queue(it->second.client, Kind::deliver, 0, Writer().u64(0).u64(target).u32(message).u64(wParam).i64(lParam));
+        const Message m = Message::read(r);
+        auto it = windows_.find(m.target);
+        if (it != windows_.end()) queue(it->second.client, Kind::deliver, 0, m.delivered(0));
         if (f.id) answer(id, f.id, Writer().u8(it != windows_.end()));  // a notice wants no answer
         break;
     }
     case Kind::send: {
-        std::uint64_t target = r.u64();
-        std::uint32_t message = r.u32();
-        std::uint64_t wParam = r.u64();
-        std::int64_t lParam = r.i64();
-        auto it = windows_.find(target);
+        const Message m = Message::read(r);
+        auto it = windows_.find(m.target);
         if (it == windows_.end()) {
             answer(id, f.id, Writer().u8(0).i64(0));
             break;
         }
         std::uint64_t delivery = nextDelivery_++;
         sends_[delivery] = {id, f.id, it->second.client};
-        queue(it->second.client, Kind::deliver, 0,
-              Writer().u64(delivery).u64(target).u32(message).u64(wParam).i64(lParam));
+        queue(it->second.client, Kind::deliver, 0, m.delivered(delivery));
         break;
     }
     case Kind::introduce: {
