@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -66,6 +68,41 @@ inline std::function<bool(HWND)> press(int id)
         return true;
     };
 }
+
+// Types PATH and GROUP into the edits PATH_ID and GROUP_ID of a path dialog and presses OK.
+inline std::function<bool(HWND)> enterPathAndGroup(std::string path, std::string group, int pathId, int groupId)
+{
+    return [path, group, pathId, groupId](HWND dialog) {
+        SetDlgItemTextA(dialog, pathId, path.c_str());
+        SetDlgItemTextA(dialog, groupId, group.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    };
+}
+
+// Text with LF line ends as CR LF, as the PC's files have them.
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The smallest box around the pixels added to it.
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // right and bottom inclusive
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+};
 
 class AnsweringTest : public ::testing::Test {
 protected:

@@ -22,17 +22,6 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-struct Box {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // right and bottom inclusive
-    void add(int x, int y)
-    {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
-};
-
 struct Screen {
     int width, height, fontHeight;
 };
