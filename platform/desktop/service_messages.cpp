@@ -15,12 +15,8 @@ struct Message {
     std::int64_t lParam;
 
     static Message read(Reader& r) {
-        Message m;
-        m.target = r.u64();
-        m.message = r.u32();
-        m.wParam = r.u64();
-        m.lParam = r.i64();
-        return m;
+        // A braced list reads its fields in order.
+        return Message{r.u64(), r.u32(), r.u64(), r.i64()};
     }
 
     // DELIVERY is the number of a send that waits for its answer, 0 for a post.
