@@ -10,7 +10,9 @@
 #include "kernel/testing/test_pc.h"
 #include "time/clock.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
+#include "win/paint.h"
 #include "win/profile.h"
 #include "win/user.h"
 
@@ -21,6 +23,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +106,41 @@ struct Box {
         bottom = std::max(bottom, y);
     }
 };
+
+// What the full-screen window of the setup and uninstall programs shows: the boxes of its title's
+// layers (black, MIDDLE and FRONT) in the rows above BELOW, and the colour by its bottom right corner.
+struct TitleScreen {
+    std::map<COLORREF, Box> layers;
+    COLORREF corner = 0;
+};
+
+inline TitleScreen readTitleScreen(HWND window, int below, COLORREF middle, COLORREF front)
+{
+    TitleScreen seen;
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    seen.corner = GetPixel(dc, client.right - 2, client.bottom - 2);
+    for (int py = 0; py < below; ++py)
+        for (int px = 0; px < client.right; ++px) {
+            COLORREF c = GetPixel(dc, px, py);
+            if (c == RGB(0, 0, 0) || c == middle || c == front)
+                seen.layers[c].add(px, py);
+        }
+    ReleaseDC(window, dc);
+    return seen;
+}
+
+// FRONT lies on top; MIDDLE and the black shadow show 2 and 4 pixels to the right and below it.
+inline void expectLayersTwoPixelsApart(TitleScreen seen, COLORREF middle, COLORREF front)
+{
+    ASSERT_EQ(seen.layers.size(), 3u);
+    const Box& top = seen.layers[front];
+    EXPECT_EQ(seen.layers[middle].right, top.right + 2);
+    EXPECT_EQ(seen.layers[middle].bottom, top.bottom + 2);
+    EXPECT_EQ(seen.layers[RGB(0, 0, 0)].right, top.right + 4);
+    EXPECT_EQ(seen.layers[RGB(0, 0, 0)].bottom, top.bottom + 4);
+}
 
 class AnsweringTest : public ::testing::Test {
 protected:
