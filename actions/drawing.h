@@ -28,6 +28,14 @@ void paintDialogFrame(HWND dialog);
 // percentage in magenta. TOTAL must be above 0.
 void drawPercentBar(HWND dialog, int bar, int done, int total);
 
+// The font of the title of the setup and uninstall programs' full-screen window: bold italic
+// Arial, higher on a wider screen.
+HFONT createTitleFont();
+
+// Paints the full-screen window: teal, with TITLE in FONT three times from the left, the middle
+// layer's top at TOP: a black shadow down and right, MIDDLE, and FRONT up and left.
+void paintTitleScreen(HWND window, HFONT font, LPCSTR title, int top, COLORREF middle, COLORREF front);
+
 // A device bitmap made from the bitmap resource ID of MODULE (1, 4 or 8 bits per pixel), or
 // nullptr when the module holds none or its depth is another. The caller deletes it.
 HBITMAP loadBitmapResource(HINSTANCE module, HDC dc, int id);

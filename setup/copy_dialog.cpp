@@ -2,6 +2,7 @@
 // starting each group's program when the group begins and recording what it copied.
 #include "actions/drawing.h"
 #include "actions/fields.h"
+#include "actions/kit_dialogs.h"
 #include "actions/progman_script.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const UINT_PTR kCopyTimer = 1;
 // The path test reads the current directory back into this many characters; a longer install
 // path could never match and is refused outright rather than cut into another directory.
 const size_t kPathTestCapacity = 128;
@@ -169,6 +169,25 @@ BOOL copyOneFile(HWND dialog)
     return TRUE;
 }
 
+BOOL openCopy(HWND dialog)
+{
+    centreOverMainWindow(dialog);
+    // A path or group name that would leave the group, an item or the removal item out of
+    // Program Manager is refused like a path that cannot be made: an installation that reports
+    // success can always be removed again.
+    if (!progmanScriptFits(SetupActionContext(), setup.scriptPath, setup.recordPath) || !makeInstallPath()) {
+        EndDialog(dialog, RESULT_INVALID_PATH);
+        return FALSE;
+    }
+    SetDlgItemTextA(dialog, IDC_TITLE, setup.dialogTitle);
+    setup.groupItems = 0;
+    setup.itemInGroup = 0;
+    return TRUE;
+}
+
+void onTick(HWND dialog);
+const TickDialog kCopyRun = {1, openCopy, onTick, nullptr};
+
 void onTick(HWND dialog)
 {
     if (setup.busy)
@@ -187,58 +206,16 @@ void onTick(HWND dialog)
             ++setup.itemInGroup;
         } else {
             setup.busy = FALSE;
-            KillTimer(dialog, kCopyTimer);
-            MessageBoxA(dialog, "Error File Copy !\r\nExit Setup !", "Setup Error", MB_ICONEXCLAMATION);
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            stopTicks(kCopyRun, dialog, "Error File Copy !\r\nExit Setup !", "Setup Error");
         }
     } else {
-        KillTimer(dialog, kCopyTimer);
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        stopTicks(kCopyRun, dialog);
     }
 }
 
 }  // namespace
 
-INT_PTR CALLBACK FileCopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK FileCopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        centreOverMainWindow(dialog);
-        // A path or group name that would leave the group, an item or the removal item out of
-        // Program Manager is refused like a path that cannot be made: an installation that reports
-        // success can always be removed again.
-        if (!progmanScriptFits(SetupActionContext(), setup.scriptPath, setup.recordPath) || !makeInstallPath()) {
-            EndDialog(dialog, RESULT_INVALID_PATH);
-            return TRUE;
-        }
-        LZStart();
-        SetTimer(dialog, kCopyTimer, 100, nullptr);
-        SetDlgItemTextA(dialog, IDC_TITLE, setup.dialogTitle);
-        setup.groupItems = 0;
-        setup.itemInGroup = 0;
-        return TRUE;
-    case WM_TIMER:
-        onTick(dialog);
-        return TRUE;
-    case WM_PAINT:
-        paintDialogFrame(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:
-            KillTimer(dialog, kCopyTimer);
-            LZDone();
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        KillTimer(dialog, kCopyTimer);
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return tickDialogMessage(kCopyRun, dialog, message, wParam);
 }

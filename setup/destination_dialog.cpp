@@ -1,5 +1,6 @@
 // The destination dialog: the install path and the Program Manager group name.
 #include "actions/drawing.h"
+#include "actions/kit_dialogs.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
 #include "win/dialog.h"
@@ -7,6 +8,19 @@
 #include "win/user.h"
 
 #include <cstdio>
+
+namespace {
+
+void takeDestination(HWND dialog)
+{
+    GetDlgItemTextA(dialog, IDC_PATH, setup.installPath, sizeof setup.installPath);
+    GetDlgItemTextA(dialog, IDC_GROUP, setup.groupName, sizeof setup.groupName);
+    // An install path too long for this is refused by the copy step before anything is recorded.
+    if (std::snprintf(setup.recordPath, sizeof setup.recordPath, "%s\\_UNSETUP.INI", setup.installPath) < 0)
+        setup.recordPath[0] = '\0';
+}
+
+}  // namespace
 
 INT_PTR CALLBACK ExecPathDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -23,26 +37,7 @@ INT_PTR CALLBACK ExecPathDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_PAINT:
         paintDialogFrame(dialog);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            GetDlgItemTextA(dialog, IDC_PATH, setup.installPath, sizeof setup.installPath);
-            GetDlgItemTextA(dialog, IDC_GROUP, setup.groupName, sizeof setup.groupName);
-            // An install path too long for this is refused by the copy step before anything is recorded.
-            if (std::snprintf(setup.recordPath, sizeof setup.recordPath, "%s\\_UNSETUP.INI", setup.installPath) < 0)
-                setup.recordPath[0] = '\0';
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
     default:
-        return FALSE;
+        return handleDialogButtons(dialog, message, wParam, takeDestination);
     }
 }

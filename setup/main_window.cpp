@@ -5,6 +5,7 @@
 #include "actions/progman_script.h"
 #include "actions/progress_window.h"
 #include "actions/registry_actions.h"
+#include "actions/step_window.h"
 #include "actions/utilities.h"
 #include "setup/setup_ids.h"
 #include "setup/setup_state.h"
@@ -16,23 +17,15 @@
 #include "win/user.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-void postStep(HWND window, int command)
-{
-    PostMessageA(window, WM_COMMAND, command, 0);
-}
 
 void onCreate(HWND window)
 {
     setup.mainWindow = window;
     GetCurrentDirectoryA(sizeof setup.startDirectory, setup.startDirectory);
 
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int height = screenWidth >= 1024 ? 36 : screenWidth >= 800 ? 30 : 24;
-    setup.headingFont = CreateFontA(height, height / 2, 0, 0, FW_BOLD, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    setup.headingFont = createTitleFont();
 
     HDC dc = GetDC(window);
     setup.widestCharacter = static_cast<int>(measureFont(dc, setup.headingFont) & 0xFFFF);
@@ -43,36 +36,12 @@ void onCreate(HWND window)
     postStep(window, CMD_DESTINATION);
 }
 
-// The background, and the heading three times: a black shadow, a green middle and yellow on top.
+// The heading three times: a black shadow, a green middle and yellow on top, halfway down the
+// space above the dialogs.
 void onPaint(HWND window)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-
-    HBRUSH background = CreateSolidBrush(RGB(0, 128, 128));
-    FillRect(dc, &client, background);
-    DeleteObject(background);
-
-    int y = ((GetSystemMetrics(SM_CYSCREEN) - 300) / 2) / 2 - setup.widestCharacter / 2 + client.top;
-    if (y < 0)
-        y = 0;
-    HGDIOBJ previousFont = SelectObject(dc, setup.headingFont);
-    int previousMode = SetBkMode(dc, TRANSPARENT);
-    struct Layer {
-        int dx, dy;
-        COLORREF color;
-    };
-    const Layer layers[] = {{50, 2, RGB(0, 0, 0)}, {48, 0, RGB(0, 128, 0)}, {46, -2, RGB(255, 255, 0)}};
-    int length = static_cast<int>(std::strlen(setup.heading));
-    for (const Layer& layer : layers) {
-        SetTextColor(dc, layer.color);
-        TextOutA(dc, client.left + layer.dx, y + layer.dy, setup.heading, length);
-    }
-    SetBkMode(dc, previousMode);
-    SelectObject(dc, previousFont);
-    EndPaint(window, &ps);
+    int top = ((GetSystemMetrics(SM_CYSCREEN) - 300) / 2) / 2 - setup.widestCharacter / 2;
+    paintTitleScreen(window, setup.headingFont, setup.heading, top < 0 ? 0 : top, RGB(0, 128, 0), RGB(255, 255, 0));
 }
 
 LPCSTR restartTemplate()
@@ -190,23 +159,6 @@ void onDestroy()
 
 LRESULT CALLBACK SetupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        onCreate(window);
-        return 0;
-    case WM_PAINT:
-        onPaint(window);
-        return 0;
-    case WM_COMMAND:
-        onStep(window, LOWORD(wParam));
-        return 0;
-    case WM_SCRIPT_FINISHED:
-        postStep(window, CMD_ACTIONS);
-        return 0;
-    case WM_DESTROY:
-        onDestroy();
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
+    static const StepWindow steps = {onCreate, onPaint, onStep, WM_SCRIPT_FINISHED, CMD_ACTIONS, onDestroy};
+    return stepWindowMessage(steps, window, message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 // The restart dialogs: one form for every restart kind, Yes ends with 1, No with 2.
 #include "actions/drawing.h"
+#include "actions/kit_dialogs.h"
 #include "setup/setup_state.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
@@ -22,21 +23,7 @@ INT_PTR CALLBACK RestartDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         EndPaint(dialog, &ps);
         return TRUE;
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
     default:
-        return FALSE;
+        return handleDialogButtons(dialog, message, wParam, nullptr);
     }
 }

@@ -2,6 +2,7 @@
 // removal program when the group begins, and shows how far it has come.
 #include "actions/drawing.h"
 #include "actions/fields.h"
+#include "actions/kit_dialogs.h"
 #include "actions/profile_text.h"
 #include "actions/utilities.h"
 #include "uninstall/deletion_plan.h"
@@ -17,8 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-const UINT_PTR kDeleteTimer = 0;
 
 // The working directory of a removal program's location letter: C the install path, W the Windows
 // directory, S the system directory and X this program's directory; nullptr for another letter.
@@ -82,12 +81,28 @@ BOOL deleteRecordedFile(HWND dialog, int overallIndex)
     return TRUE;
 }
 
+BOOL openDeletion(HWND dialog)
+{
+    centreOverWindow(dialog, uninstall.mainWindow);
+    SetDlgItemTextA(dialog, IDC_HEADING, uninstall.heading);
+    uninstall.groupFiles = 0;
+    uninstall.indexInGroup = 0;
+    return TRUE;
+}
+
+void onTick(HWND dialog);
+// The emptied install path goes once every recorded file has gone.
+void removeInstallPath()
+{
+    removeDirectoryChain(uninstall.installPath);
+}
+
+const TickDialog kDeleteRun = {0, openDeletion, onTick, removeInstallPath};
+
 // Ends the deletion with the error message; what was deleted stays deleted.
 void stopWithError(HWND dialog)
 {
-    KillTimer(dialog, kDeleteTimer);
-    MessageBoxA(dialog, "Error File Delete!\r\nExit UnInstall !", "UnInstall Error", MB_ICONEXCLAMATION | MB_OK);
-    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    stopTicks(kDeleteRun, dialog, "Error File Delete!\r\nExit UnInstall !", "UnInstall Error");
 }
 
 void onTick(HWND dialog)
@@ -108,8 +123,7 @@ void onTick(HWND dialog)
             beginGroup();
     }
     if (uninstall.filesDeleted >= uninstall.totalFiles) {
-        KillTimer(dialog, kDeleteTimer);
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        stopTicks(kDeleteRun, dialog);
         return;
     }
     uninstall.busy = TRUE;
@@ -125,43 +139,7 @@ void onTick(HWND dialog)
 
 }  // namespace
 
-INT_PTR CALLBACK FileDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK FileDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        centreOverWindow(dialog, uninstall.mainWindow);
-        LZStart();
-        SetTimer(dialog, kDeleteTimer, 100, nullptr);
-        SetDlgItemTextA(dialog, IDC_HEADING, uninstall.heading);
-        uninstall.groupFiles = 0;
-        uninstall.indexInGroup = 0;
-        return TRUE;
-    case WM_TIMER:
-        onTick(dialog);
-        return TRUE;
-    case WM_PAINT:
-        paintDialogFrame(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            removeDirectoryChain(uninstall.installPath);
-            LZDone();
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            KillTimer(dialog, kDeleteTimer);
-            LZDone();
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        KillTimer(dialog, kDeleteTimer);
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return tickDialogMessage(kDeleteRun, dialog, message, wParam);
 }

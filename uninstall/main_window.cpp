@@ -1,64 +1,34 @@
 // The full-screen main window: the title, and the steps of the removal as commands that the
 // window posts to itself.
+#include "actions/drawing.h"
 #include "actions/profile_actions.h"
 #include "actions/progman_script.h"
 #include "actions/progress_window.h"
 #include "actions/registry_actions.h"
+#include "actions/step_window.h"
 #include "actions/utilities.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
-#include "win/paint.h"
 #include "win/profile.h"
 #include "win/user.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-void postStep(HWND window, int command)
-{
-    PostMessageA(window, WM_COMMAND, command, 0);
-}
 
 void onCreate(HWND window)
 {
     uninstall.mainWindow = window;
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int height = screenWidth >= 1024 ? 36 : screenWidth < 800 ? 24 : 30;
-    uninstall.headingFont = CreateFontA(height, height / 2, 0, 0, FW_BOLD, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    uninstall.headingFont = createTitleFont();
     postStep(window, CMD_PATH_AND_GROUP);
 }
 
-// The teal background, and the title three times: a black shadow, silver, and white on top.
+// The title three times: a black shadow, silver, and white on top.
 void onPaint(HWND window)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-
-    HBRUSH background = CreateSolidBrush(RGB(0, 128, 128));
-    FillRect(dc, &client, background);
-    DeleteObject(background);
-
-    HGDIOBJ previousFont = SelectObject(dc, uninstall.headingFont);
-    int previousMode = SetBkMode(dc, TRANSPARENT);
-    struct Layer {
-        int x, y;
-        COLORREF color;
-    };
-    const Layer layers[] = {{50, 108, RGB(0, 0, 0)}, {48, 106, RGB(192, 192, 192)}, {46, 104, RGB(255, 255, 255)}};
-    int length = static_cast<int>(std::strlen(uninstall.windowTitle));
-    for (const Layer& layer : layers) {
-        SetTextColor(dc, layer.color);
-        TextOutA(dc, client.left + layer.x, client.top + layer.y, uninstall.windowTitle, length);
-    }
-    SetBkMode(dc, previousMode);
-    SelectObject(dc, previousFont);
-    EndPaint(window, &ps);
+    paintTitleScreen(window, uninstall.headingFont, uninstall.windowTitle, 106, RGB(192, 192, 192), RGB(255, 255, 255));
 }
 
 void finish(HWND window)
@@ -143,23 +113,6 @@ void onDestroy()
 
 LRESULT CALLBACK UninstallWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        onCreate(window);
-        return 0;
-    case WM_PAINT:
-        onPaint(window);
-        return 0;
-    case WM_COMMAND:
-        onStep(window, LOWORD(wParam));
-        return 0;
-    case WM_UNSETUP_SCRIPT_DONE:
-        postStep(window, CMD_UNDO_ACTIONS);
-        return 0;
-    case WM_DESTROY:
-        onDestroy();
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
+    static const StepWindow steps = {onCreate, onPaint, onStep, WM_UNSETUP_SCRIPT_DONE, CMD_UNDO_ACTIONS, onDestroy};
+    return stepWindowMessage(steps, window, message, wParam, lParam);
 }

@@ -1,10 +1,21 @@
 // The path and group dialog: confirms the install path and the Program Manager group to remove.
 #include "actions/drawing.h"
+#include "actions/kit_dialogs.h"
 #include "uninstall/uninstall_ids.h"
 #include "uninstall/uninstall_state.h"
 #include "win/dialog.h"
 #include "win/profile.h"
 #include "win/user.h"
+
+namespace {
+
+void takePathAndGroup(HWND dialog)
+{
+    GetDlgItemTextA(dialog, IDC_PATH, uninstall.installPath, sizeof uninstall.installPath);
+    GetDlgItemTextA(dialog, IDC_GROUP, uninstall.groupName, sizeof uninstall.groupName);
+}
+
+}  // namespace
 
 INT_PTR CALLBACK PathGroupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -29,23 +40,7 @@ INT_PTR CALLBACK PathGroupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_PAINT:
         paintDialogFrame(dialog);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            GetDlgItemTextA(dialog, IDC_PATH, uninstall.installPath, sizeof uninstall.installPath);
-            GetDlgItemTextA(dialog, IDC_GROUP, uninstall.groupName, sizeof uninstall.groupName);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
     default:
-        return FALSE;
+        return handleDialogButtons(dialog, message, wParam, takePathAndGroup);
     }
 }

@@ -10,15 +10,20 @@
 #include "kernel/testing/test_pc.h"
 #include "time/clock.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/kernel.h"
+#include "win/paint.h"
 #include "win/profile.h"
 #include "win/user.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +70,76 @@ inline std::function<bool(HWND)> press(int id)
         PostMessageA(window, WM_COMMAND, id, 0);
         return true;
     };
+}
+
+// Types PATH and GROUP into the edits PATH_ID and GROUP_ID of a path dialog and presses OK.
+inline std::function<bool(HWND)> enterPathAndGroup(std::string path, std::string group, int pathId, int groupId)
+{
+    return [path, group, pathId, groupId](HWND dialog) {
+        SetDlgItemTextA(dialog, pathId, path.c_str());
+        SetDlgItemTextA(dialog, groupId, group.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    };
+}
+
+// Text with LF line ends as CR LF, as the PC's files have them.
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The smallest box around the pixels added to it.
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // right and bottom inclusive
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+};
+
+// What the full-screen window of the setup and uninstall programs shows: the boxes of its title's
+// layers (black, MIDDLE and FRONT) in the rows above BELOW, and the colour by its bottom right corner.
+struct TitleScreen {
+    std::map<COLORREF, Box> layers;
+    COLORREF corner = 0;
+};
+
+inline TitleScreen readTitleScreen(HWND window, int below, COLORREF middle, COLORREF front)
+{
+    TitleScreen seen;
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    seen.corner = GetPixel(dc, client.right - 2, client.bottom - 2);
+    for (int py = 0; py < below; ++py)
+        for (int px = 0; px < client.right; ++px) {
+            COLORREF c = GetPixel(dc, px, py);
+            if (c == RGB(0, 0, 0) || c == middle || c == front)
+                seen.layers[c].add(px, py);
+        }
+    ReleaseDC(window, dc);
+    return seen;
+}
+
+// FRONT lies on top; MIDDLE and the black shadow show 2 and 4 pixels to the right and below it.
+inline void expectLayersTwoPixelsApart(TitleScreen seen, COLORREF middle, COLORREF front)
+{
+    ASSERT_EQ(seen.layers.size(), 3u);
+    const Box& top = seen.layers[front];
+    EXPECT_EQ(seen.layers[middle].right, top.right + 2);
+    EXPECT_EQ(seen.layers[middle].bottom, top.bottom + 2);
+    EXPECT_EQ(seen.layers[RGB(0, 0, 0)].right, top.right + 4);
+    EXPECT_EQ(seen.layers[RGB(0, 0, 0)].bottom, top.bottom + 4);
 }
 
 class AnsweringTest : public ::testing::Test {

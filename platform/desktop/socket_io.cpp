@@ -25,6 +25,39 @@ bool sendAll(int fd, const std::string& bytes) {
     return true;
 }
 
+bool flushQueued(int fd, std::string& out, std::deque<QueuedDescriptor>& passing) {
+    while (!out.empty()) {
+        // A descriptor goes with the first byte of its frame; no write runs past the next one.
+        std::size_t size = out.size();
+        int passed = -1;
+        if (!passing.empty()) {
+            if (passing.front().at == 0) {
+                passed = passing.front().fd;
+                if (passing.size() > 1) size = passing[1].at;
+            } else {
+                size = passing.front().at;
+            }
+        }
+        ssize_t put = passed >= 0 ? sendWithDescriptor(fd, out.data(), size, passed) : ::send(fd, out.data(), size, MSG_NOSIGNAL);
+        if (put > 0) {
+            if (passed >= 0) {
+                ::close(passed);
+                passing.pop_front();
+            }
+            out.erase(0, static_cast<std::size_t>(put));
+            for (QueuedDescriptor& p : passing) p.at -= static_cast<std::size_t>(put);
+            continue;
+        }
+        return put < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+    return true;
+}
+
+bool flushQueued(int fd, std::string& out) {
+    std::deque<QueuedDescriptor> none;
+    return flushQueued(fd, out, none);
+}
+
 ssize_t sendWithDescriptor(int socket, const char* data, std::size_t size, int descriptor) {
     iovec bytes{const_cast<char*>(data), size};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};

@@ -6,8 +6,6 @@
 #include "win/paint.h"
 
 #include <algorithm>
-#include <climits>
-#include <map>
 
 namespace {
 
@@ -17,17 +15,6 @@ constexpr COLORREF kBackground = RGB(0, 128, 128);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 128, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-
-struct Box {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // right and bottom inclusive
-    void add(int x, int y)
-    {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
-};
 
 struct Screen {
     int width, height, fontHeight;
@@ -52,35 +39,19 @@ TEST_P(Painting, HeadingLayersLieTwoPixelsApartAtTheHeightOfTheScreenWidth)
 {
     write("C:\\_SETUP.INI", "[SETUP]\r\nVERSION=Player\r\n");
     const Screen screen = GetParam();
-    std::map<COLORREF, Box> boxes;
-    COLORREF corner = 0;
+    kit_testing::TitleScreen seen;
     int y = 0;
     run({{"EXECPATH", [&](HWND dialog) {
-              HWND main = setup.mainWindow;
-              RECT client;
-              GetClientRect(main, &client);
               y = std::max(0, ((screen.height - 300) / 2) / 2 - setup.widestCharacter / 2);
-              HDC dc = GetDC(main);
-              corner = GetPixel(dc, client.right - 2, client.bottom - 2);
-              for (int py = 0; py < y + screen.fontHeight + 8; ++py)
-                  for (int px = 0; px < client.right; ++px) {
-                      COLORREF c = GetPixel(dc, px, py);
-                      if (c == kBlack || c == kGreen || c == kYellow)
-                          boxes[c].add(px, py);
-                  }
-              ReleaseDC(main, dc);
+              seen = kit_testing::readTitleScreen(setup.mainWindow, y + screen.fontHeight + 8, kGreen, kYellow);
               PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
               return true;
           }}});
 
-    EXPECT_EQ(corner, kBackground);
-    ASSERT_EQ(boxes.size(), 3u);
-    const Box& top = boxes[kYellow];
+    EXPECT_EQ(seen.corner, kBackground);
     // The last layer lies on top; the two below show 2 and 4 pixels to the right and below it.
-    EXPECT_EQ(boxes[kGreen].right, top.right + 2);
-    EXPECT_EQ(boxes[kGreen].bottom, top.bottom + 2);
-    EXPECT_EQ(boxes[kBlack].right, top.right + 4);
-    EXPECT_EQ(boxes[kBlack].bottom, top.bottom + 4);
+    ASSERT_NO_FATAL_FAILURE(kit_testing::expectLayersTwoPixelsApart(seen, kGreen, kYellow));
+    const Box& top = seen.layers[kYellow];
     EXPECT_GE(top.left, 46);
     // The yellow text cell starts at y - 2 and is as high as the font.
     EXPECT_GE(top.top, y - 2);

@@ -14,17 +14,6 @@ namespace {
 
 using namespace setup_testing;
 
-std::string crlf(std::string text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 class Sequence : public SetupTest {
 protected:
     void script(const std::string& text) { write("C:\\_SETUP.INI", crlf(text)); }

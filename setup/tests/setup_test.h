@@ -10,20 +10,11 @@
 
 namespace setup_testing {
 
-using kit_testing::Answer;
-using kit_testing::dialogText;
-using kit_testing::press;
-using kit_testing::programInstance;
-using kit_testing::windowName;
+using namespace kit_testing;
 
 inline std::function<bool(HWND)> enterDestination(std::string path, std::string group)
 {
-    return [path, group](HWND dialog) {
-        SetDlgItemTextA(dialog, IDC_PATH, path.c_str());
-        SetDlgItemTextA(dialog, IDC_GROUP, group.c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        return true;
-    };
+    return kit_testing::enterPathAndGroup(std::move(path), std::move(group), IDC_PATH, IDC_GROUP);
 }
 
 // The copy and progress windows go on by themselves.

@@ -4,6 +4,7 @@
 #include "answers/step_journal.h"
 
 #include "automation/automation.h"
+#include "desktop/socket_io.h"
 #include "http_request.h"
 #include "http_response.h"
 #include "input_commands.h"
@@ -317,17 +318,9 @@ void ConsoleServer::flush(Client& c) {
 }
 
 void ConsoleServer::send(Client& c) {
-    while (!c.out.empty()) {
-        ssize_t put = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-        if (put > 0) {
-            c.out.erase(0, static_cast<std::size_t>(put));
-            continue;
-        }
-        if (put < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        ::close(c.fd);
-        c.fd = -1;
-        return;
-    }
+    if (platform::desktop::flushQueued(c.fd, c.out)) return;
+    ::close(c.fd);
+    c.fd = -1;
 }
 
 bool ConsoleServer::authorised(const Request& request) const {

@@ -6,7 +6,6 @@
 #include "win/paint.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <map>
 
@@ -21,17 +20,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-
-struct Box {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // right and bottom inclusive
-    void add(int x, int y)
-    {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
-};
 
 struct Screen {
     int width, height, fontHeight;
@@ -53,21 +41,12 @@ TEST_P(TitlePainting, ThreeLayersTwoPixelsApartInTheFontOfTheScreenWidth)
 {
     write("C:\\TVPLAYER\\_UNSETUP.INI", "[SETUP]\r\nVERSION=Player\r\n");
     const Screen screen = GetParam();
-    std::map<COLORREF, Box> boxes;
-    COLORREF corner = 0;
+    kit_testing::TitleScreen seen;
     LONG fontHeight = 0;
     run({{"EXECPATH", [&](HWND dialog) {
               HWND main = uninstall.mainWindow;
-              RECT client;
-              GetClientRect(main, &client);
+              seen = kit_testing::readTitleScreen(main, 104 + screen.fontHeight + 8, kSilver, kWhite);
               HDC dc = GetDC(main);
-              corner = GetPixel(dc, client.right - 2, client.bottom - 2);
-              for (int py = 0; py < 104 + screen.fontHeight + 8; ++py)
-                  for (int px = 0; px < client.right; ++px) {
-                      COLORREF c = GetPixel(dc, px, py);
-                      if (c == kBlack || c == kSilver || c == kWhite)
-                          boxes[c].add(px, py);
-                  }
               HGDIOBJ previous = SelectObject(dc, uninstall.headingFont);
               TEXTMETRICA metrics = {};
               GetTextMetricsA(dc, &metrics);
@@ -78,15 +57,11 @@ TEST_P(TitlePainting, ThreeLayersTwoPixelsApartInTheFontOfTheScreenWidth)
               return true;
           }}});
 
-    EXPECT_EQ(corner, kTeal);
+    EXPECT_EQ(seen.corner, kTeal);
     EXPECT_EQ(fontHeight, screen.fontHeight);
-    ASSERT_EQ(boxes.size(), 3u);
-    const Box& top = boxes[kWhite];
     // White lies on top; silver and black show 2 and 4 pixels to the right and below it.
-    EXPECT_EQ(boxes[kSilver].right, top.right + 2);
-    EXPECT_EQ(boxes[kSilver].bottom, top.bottom + 2);
-    EXPECT_EQ(boxes[kBlack].right, top.right + 4);
-    EXPECT_EQ(boxes[kBlack].bottom, top.bottom + 4);
+    ASSERT_NO_FATAL_FAILURE(kit_testing::expectLayersTwoPixelsApart(seen, kSilver, kWhite));
+    const Box& top = seen.layers[kWhite];
     EXPECT_GE(top.left, 46);
     EXPECT_GE(top.top, 104);
     EXPECT_LT(top.bottom, 104 + screen.fontHeight);

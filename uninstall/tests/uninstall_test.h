@@ -13,32 +13,11 @@
 
 namespace uninstall_testing {
 
-using kit_testing::Answer;
-using kit_testing::dialogText;
-using kit_testing::press;
-using kit_testing::programInstance;
-using kit_testing::windowName;
-
-// Text with LF line ends as CR LF, as the PC's files have them.
-inline std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
+using namespace kit_testing;
 
 inline std::function<bool(HWND)> enterPathAndGroup(std::string path, std::string group)
 {
-    return [path, group](HWND dialog) {
-        SetDlgItemTextA(dialog, IDC_PATH, path.c_str());
-        SetDlgItemTextA(dialog, IDC_GROUP, group.c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        return true;
-    };
+    return kit_testing::enterPathAndGroup(std::move(path), std::move(group), IDC_PATH, IDC_GROUP);
 }
 
 // The deletion and progress windows go on by themselves. The program lies where the kit puts it,
