@@ -217,8 +217,9 @@ const Command kCommands[] = {
      "does nothing. A step whose window does not come in time stops the replay with the file's line, exit code 3.",
      {{"--timeout", "S", "wait up to S seconds for each step's window, and for a wait step (default 60)"},
       {"--check", nullptr, "only read and check the file, saying each line that cannot be played"},
-      {"--shots", "FOLDER", "save a picture of the screen as each step's window is found, numbered by step"}},
-     {{"FILE", "an answer file, as tvpc record writes it"}, {"FOLDER", "a folder for the pictures", tools::folderNames}},
+      {"--shots", "FOLDER", "save a picture of the screen as each step's window is found, numbered by step",
+       tools::folderNames}},
+     {{"FILE", "an answer file, as tvpc record writes it"}},
      "tvpc play pc1 samples/kit/answers.txt"},
 };
 
