@@ -30,6 +30,7 @@ socket=$(csv_value "$out/desktop.csv" BM_UnixSocketRoundTrip real_time)
 send=$(csv_value "$out/desktop.csv" BM_SendMessageRoundTrip real_time)
 post=$(csv_value "$out/desktop.csv" BM_PostMessageThroughput real_time)
 windows=$(csv_value "$out/desktop.csv" BM_CreateTenThousandWindows/iterations:2/real_time real_time)
+find_windows=$(csv_value "$out/desktop.csv" BM_CreateTenThousandWindows/iterations:2/real_time '"find_us"')
 lookup=$(csv_value "$out/profile.csv" lookupKept items_per_second)
 repaint=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time real_time)
 change=$(csv_value "$out/console.csv" BM_RepaintToPage/real_time '"bytes_per_change"')
@@ -101,6 +102,8 @@ row() {  # figure, ours, peer, ratio, goal, direction
         "$(printf '%.0f' "$tick")" "-" "$(printf '%.0f' "$tick")" 20000 max
     row "10,000 top-level windows made by one program (ms)" "$(printf '%.0f' "$windows")" "-" \
         "$(printf '%.0f' "$windows")" 500 max
+    row "FindWindowA by title among 10,000 top-level windows, the bottom one (µs)" "$(printf '%.1f' "$find_windows")" "-" \
+        "$(printf '%.1f' "$find_windows")" 100 max
     row "rcagent's idle tick: port read, window look-up, idle dispatch (CPU ns)" "$(printf '%.0f' "$idle_tick")" "-" \
         "$(printf '%.0f' "$idle_tick")" 20000 max
     row "tvpc snapshot of an unchanged PC, sample kit and 100 MB of files (ms)" "$(printf '%.1f' "$snapshot")" "-" \

@@ -146,6 +146,8 @@ private:
     void putOnTop(Window& w);
     void leaveZOrder(Window& w);
     void noteKeyTaker(const Window& w);
+    void indexNames(const Window& w, bool add);
+    std::uint64_t findTopLevel(const std::optional<std::string>& className, const std::optional<std::string>& title) const;
     void raise(std::uint64_t handle);
     void forget(std::uint64_t handle, int owner);
     void screenChanged();
@@ -186,6 +188,9 @@ private:
     std::map<std::uint64_t, Window> windows_;
     std::map<std::int64_t, std::uint64_t> zOrder_;  // top-level windows by rank, topmost first
     std::set<std::int64_t> keyTakers_;             // the ranks of those that keys may go to
+    // The ranks of the top-level windows by class and by title (folded), so that a window is found
+    // by its names without a walk through every window.
+    std::map<std::string, std::set<std::int64_t>> ranksByClass_, ranksByTitle_;
     std::int64_t nextTopRank_ = 0;
     std::uint64_t foreground_ = 0;       // the window in front, as the programs were last told
     std::unique_ptr<WindowTable> windowTable_;

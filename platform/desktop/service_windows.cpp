@@ -29,7 +29,9 @@ bool Service::windowRequest(int id, Frame& f) {
         auto it = windows_.find(rec.handle);
         if (it != windows_.end() && it->second.client == id) {
             rec.pid = c.pid;
+            indexNames(it->second, false);
             it->second.record = rec;
+            indexNames(it->second, true);
             noteKeyTaker(it->second);
             publishWindows();
             screenChanged();
@@ -62,19 +64,12 @@ bool Service::windowRequest(int id, Frame& f) {
         break;
     }
     case Kind::findWindow: {
-        bool byClass = r.u8() != 0;
-        std::string className = r.text();
-        bool byTitle = r.u8() != 0;
-        std::string title = r.text();
-        std::uint64_t found = 0;
-        for (const auto& [z, h] : zOrder_) {
-            const WindowRecord& rec = windows_[h].record;
-            if ((!byClass || sameWindowText(rec.className, className)) && (!byTitle || sameWindowText(rec.title, title))) {
-                found = h;
-                break;
-            }
-        }
-        answer(id, f.id, Writer().u64(found));
+        std::optional<std::string> className, title;
+        if (r.u8()) className = r.text();
+        else r.text();
+        if (r.u8()) title = r.text();
+        else r.text();
+        answer(id, f.id, Writer().u64(findTopLevel(className, title)));
         break;
     }
     case Kind::listWindows: {
@@ -143,14 +138,46 @@ void Service::putOnTop(Window& w) {
     leaveZOrder(w);
     w.z = nextTopRank_--;
     zOrder_.emplace(*w.z, w.record.handle);
+    indexNames(w, true);
     noteKeyTaker(w);
 }
 
 void Service::leaveZOrder(Window& w) {
     if (!w.z) return;
+    indexNames(w, false);
     zOrder_.erase(*w.z);
     keyTakers_.erase(*w.z);
     w.z.reset();
+}
+
+// Adds the rank of the top-level window W to the indexes of its class and title, or takes it out.
+void Service::indexNames(const Window& w, bool add) {
+    if (!w.z) return;
+    for (auto [index, name] : {std::pair{&ranksByClass_, &w.record.className}, std::pair{&ranksByTitle_, &w.record.title}}) {
+        std::string key = foldedWindowText(*name);
+        if (add) {
+            (*index)[key].insert(*w.z);
+            continue;
+        }
+        auto it = index->find(key);
+        if (it == index->end()) continue;
+        it->second.erase(*w.z);
+        if (it->second.empty()) index->erase(it);
+    }
+}
+
+// The topmost top-level window of that class and title (either may be left out): among the
+// windows of one name, in their order, the first whose other name matches.
+std::uint64_t Service::findTopLevel(const std::optional<std::string>& className, const std::optional<std::string>& title) const {
+    if (!className && !title) return zOrder_.empty() ? 0 : zOrder_.begin()->second;
+    const auto& index = className ? ranksByClass_ : ranksByTitle_;
+    auto named = index.find(foldedWindowText(className ? *className : *title));
+    if (named == index.end()) return 0;
+    for (std::int64_t z : named->second) {
+        std::uint64_t handle = zOrder_.at(z);
+        if (!className || !title || sameWindowText(windows_.at(handle).record.title, *title)) return handle;
+    }
+    return 0;
 }
 
 // Keeps the ranks of the windows that keys may go to, so the foreground is the first of them.

@@ -48,6 +48,12 @@ bool sameWindowText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string foldedWindowText(std::string_view text) {
+    std::string folded(text);
+    for (char& ch : folded) ch = lower(ch);
+    return folded;
+}
+
 std::filesystem::path windowTableFile(const std::filesystem::path& runFolder) { return runFolder / kWindowTableName; }
 
 WindowTable::WindowTable(int fd, Shared* shared, bool writer) : fd_(fd), shared_(shared), writer_(writer) {}

@@ -69,5 +69,7 @@ std::filesystem::path windowTableFile(const std::filesystem::path& runFolder);
 
 // The desktop's comparison of class names and titles: letters A to Z match a to z.
 bool sameWindowText(std::string_view a, std::string_view b);
+// TEXT with A to Z as a to z: texts that sameWindowText matches fold alike.
+std::string foldedWindowText(std::string_view text);
 
 }  // namespace platform::desktop

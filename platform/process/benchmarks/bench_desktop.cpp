@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -87,7 +89,8 @@ void BM_PostMessageThroughput(benchmark::State& state) {
 BENCHMARK(BM_PostMessageThroughput);
 
 // A program that makes ten thousand top-level windows: what each costs must not grow with the
-// windows there are already.
+// windows there are already. Beside it (counter find_us), FindWindowA by title for the one made
+// first, the last in their order: it must cost what a look-up among a few does.
 void BM_CreateTenThousandWindows(benchmark::State& state) {
     constexpr int kWindows = 10000;
     platform::testing::TestPc pc;
@@ -102,7 +105,8 @@ void BM_CreateTenThousandWindows(benchmark::State& state) {
     made.reserve(kWindows);
     for (auto _ : state) {
         for (int i = 0; i < kWindows; ++i) {
-            HWND window = CreateWindowExA(0, "Many", "many", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+            const std::string title = "many " + std::to_string(i);
+            HWND window = CreateWindowExA(0, "Many", title.c_str(), WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
             if (!window) {
                 state.SkipWithError("a window could not be made");
                 break;
@@ -110,6 +114,12 @@ void BM_CreateTenThousandWindows(benchmark::State& state) {
             made.push_back(window);
         }
         state.PauseTiming();
+        constexpr int kFinds = 1000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFinds; ++i)
+            if (FindWindowA(nullptr, "many 0") != made.front()) state.SkipWithError("the first window was not found");
+        state.counters["find_us"] =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kFinds;
         for (HWND window : made) DestroyWindow(window);
         made.clear();
         state.ResumeTiming();

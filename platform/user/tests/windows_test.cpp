@@ -71,6 +71,34 @@ TEST_F(WindowsTest, AProgramHasAtMostTenThousandWindows) {
     ASSERT_TRUE(DestroyWindow(parent));
 }
 
+// Past the windows that the shared table holds, the desktop finds a window by its names itself:
+// the topmost of that class and title, as it is after windows are renamed, raised and destroyed.
+TEST_F(WindowsTest, FindWindowAmongMoreWindowsThanTheTableHolds) {
+    std::vector<HWND> made;
+    for (int i = 0; i < 1100; ++i) {
+        made.push_back(make(("w" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(made.back()) << i;
+    }
+    HWND older = make("twin"), newer = make("twin");
+    EXPECT_EQ(FindWindowA(kClass, "W7"), made[7]);
+    EXPECT_EQ(FindWindowA(nullptr, "w1099"), made[1099]);
+    EXPECT_EQ(FindWindowA(nullptr, "twin"), newer) << "the topmost of two";
+    EXPECT_EQ(FindWindowA(kClass, nullptr), newer);
+    EXPECT_EQ(FindWindowA("Other", "w7"), nullptr);
+    EXPECT_EQ(FindWindowA(kClass, "nothing"), nullptr);
+
+    ASSERT_TRUE(SetWindowTextA(made[5], "renamed"));
+    EXPECT_EQ(FindWindowA(nullptr, "w5"), nullptr);
+    EXPECT_EQ(FindWindowA(kClass, "RENAMED"), made[5]);
+    ASSERT_TRUE(BringWindowToTop(older));
+    EXPECT_EQ(FindWindowA(nullptr, "twin"), older);
+    EXPECT_EQ(FindWindowA(kClass, nullptr), older);
+    ASSERT_TRUE(DestroyWindow(older));
+    EXPECT_EQ(FindWindowA(nullptr, "twin"), newer);
+    for (HWND w : made) DestroyWindow(w);
+    DestroyWindow(newer);
+}
+
 TEST_F(WindowsTest, DefaultHandlingOfCloseAndSystemCommands) {
     HWND w = make("sys", WS_POPUP | WS_VISIBLE);
     watched = {WM_SIZE, WM_CLOSE};
