@@ -20,6 +20,15 @@ if(KIT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# kit_tool(TARGET): a tool that users and scripts start at every command (tvpc, kit). Its C++
+# runtime is linked in, which spares the dynamic loader most of its work at each start; a
+# sanitized build keeps the shared one, which the sanitizers' runtime expects.
+function(kit_tool target)
+  if(NOT KIT_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # The programs that come with the tools lie in libexec/tvkit: under the prefix once installed, and
 # in the build tree as links to where each is built. The tools find them there from their own file.
 set(KIT_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tvkit)
