@@ -117,7 +117,11 @@ try {
 } finally {
   clearTimeout(limit);
   if (browser) await browser.close().catch(() => {});
-  if (server) server.kill("SIGTERM");
+  if (server && server.exitCode === null) {
+    const ended = new Promise((done) => { server.once("exit", done); setTimeout(done, 5000); });
+    server.kill("SIGTERM");
+    await ended;
+  }
   try { run("close", pc, "NOTEPAD"); } catch {}
   try { run("wait", pc, "--timeout", "10"); } catch {}
   rmSync(dir, { recursive: true, force: true });
