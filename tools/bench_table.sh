@@ -72,6 +72,11 @@ done
 "$tvpc" close "$out/pc" PROGMAN >/dev/null 2>&1 || true
 "$tvpc" wait "$out/pc" --timeout 20
 shown=$(printf '%s\n' "${shown_times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1e6 }')
+# A key typed on the console page until the page has drawn the PC's answer, in Debian's chromium.
+keys=50
+timeout 300 node "$(dirname "$0")/console/bench/key_to_page.mjs" "$tvpc" "$keys" >"$out/key.txt"
+key_median=$(awk '$1 == "median_ms" { print $2 }' "$out/key.txt")
+key_p95=$(awk '$1 == "p95_ms" { print $2 }' "$out/key.txt")
 
 row() {  # figure, ours, peer, ratio, goal, direction
     printf '| %s | %s | %s | %s | %s %s | %s |\n' "$1" "$2" "$3" "$4" "$([ "$6" = max ] && echo "≤" || echo "≥")" "$5" \
@@ -115,8 +120,11 @@ row() {  # figure, ours, peer, ratio, goal, direction
     row "tvpc start-up (tvpc --version) ÷ /bin/true" "$tvpc_start ms" "$true_start ms" "$(ratio "$tvpc_start" "$true_start")" 1.5 max
     row "a program started until its window is on the screen (tvpc run NOTEPAD.EXE, tvpc text --shown) (ms)" \
         "$shown" "-" "$shown" 40 max
+    row "console: a key typed on the page until the page shows the PC's answer (median ms)" "$key_median" "-" "$key_median" 20 max
+    row "console: a key typed on the page until the page shows the PC's answer (95th percentile ms)" "$key_p95" "-" "$key_p95" 40 max
     echo
     echo "Messages: time per message as the sender waits. Kit: $(kit_field input 2) as input, best of three runs (of fifteen for expansion and its copy)."
     echo "Profile look-ups: processor time per call; a change by any process is seen by the next call."
     echo "Start-up: the median of 101 runs each, with the shell's own start of a process in both; a program's window: the median of 21 starts."
+    echo "A key on the console page: $keys arrow keys scrolling Notepad, one after the other's answer, from the key's keydown in the page to the last update of its answer drawn."
 }

@@ -29,6 +29,7 @@ struct InputMessage {
 struct Switcher {
     std::vector<std::uint64_t> windows;  // the task list, in the order Tab walks it
     std::size_t chosen = 0;
+    bool operator==(const Switcher&) const = default;
 };
 
 class InputState {

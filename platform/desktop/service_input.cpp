@@ -91,13 +91,17 @@ bool Service::inputRequest(int id, Frame& f) {
 
 void Service::keyEvent(std::uint8_t key, std::uint8_t scan, std::uint32_t flags, std::uint32_t time, int holder) {
     lastInputTime_ = time;
+    const std::optional<Switcher> switcherBefore = input_.switcher();
     InputState::KeyOutcome outcome = input_.key(key, scan, flags, zRecords(), holder);
     if (outcome.message) deliverInput(*outcome.message, time);
     if (outcome.activate) {
         raise(outcome.activate);
         deliverInput({outcome.activate, WM_ACTIVATE, WA_ACTIVE, 0, input_.x(), input_.y()}, time);
     }
-    screenChanged();  // the task switcher opens, moves and closes with keys
+    // The task switcher opens, moves and closes with keys; any other key changes the screen only
+    // through what its program paints, and a viewer that composed the screen for nothing at
+    // each key would be late for that paint.
+    if (outcome.activate || input_.switcher() != switcherBefore) screenChanged();
 }
 
 void Service::mouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::uint32_t time, int holder) {

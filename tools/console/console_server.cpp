@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
@@ -246,6 +247,10 @@ void ConsoleServer::accept() {
         // What the system holds for a page that does not read is bounded too, a few frames' worth.
         int buffer = kSocketBuffer;
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        // A screen update or an answer goes out at once, not held back for the peer's
+        // acknowledgement of the one before: keys typed in a row show as they are typed.
+        int now = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &now, sizeof now);
         auto client = std::make_unique<Client>();
         client->fd = fd;
         clients_[fd] = std::move(client);

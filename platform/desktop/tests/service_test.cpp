@@ -5,6 +5,7 @@
 #include "desktop/wire.h"
 #include "kernel/pc.h"
 #include "kernel/testing/test_pc.h"
+#include "win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,53 @@ TEST(DesktopService, APeerOfAnotherUserIsRefused) {
                           "): the desktop serves only its own user\n"),
               std::string::npos)
         << events;
+}
+
+// The screen's generation now, after a paint notice that starts one of its own.
+std::uint64_t generationAfterAPaint(Connection& desktop) {
+    desktop.notify(Kind::painted, Writer().u64(0));
+    return desktop.call(Kind::awaitChange, Writer().u64(0)).u64();
+}
+
+// A viewer of the screen composes it anew at each generation: a key starts one only when the
+// task switcher shows it, and every other key leaves the screen to what its program paints.
+TEST(DesktopService, AKeyChangesTheScreenOnlyWhereTheTaskSwitcherShowsIt) {
+    platform::testing::TestPc pc;
+    Connection& mine = Connection::get();
+    for (const char* title : {"first", "second"}) {
+        WindowRecord rec;
+        rec.className = "Task";
+        rec.title = title;
+        rec.style = WS_CAPTION;
+        rec.right = rec.bottom = 100;
+        rec.visible = true;
+        Writer create;
+        rec.write(create);
+        mine.call(Kind::createWindow, create);
+    }
+    struct Press {
+        std::uint8_t key;
+        std::uint32_t flags;
+    };
+    const struct {
+        const char* what;
+        std::vector<Press> presses;
+        bool changes;
+    } cases[] = {
+        {"a key for the program", {{VK_DOWN, 0}, {VK_DOWN, KEYEVENTF_KEYUP}}, false},
+        {"Alt pressed and let go", {{VK_MENU, 0}, {VK_MENU, KEYEVENTF_KEYUP}}, false},
+        {"Alt+Tab opens the switcher", {{VK_MENU, 0}, {VK_TAB, 0}}, true},
+        {"Tab let go, the switcher stays as it is", {{VK_TAB, KEYEVENTF_KEYUP}}, false},
+        {"Tab again moves the switcher on", {{VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}}, true},
+        {"Alt let go closes it and brings its choice in front", {{VK_MENU, KEYEVENTF_KEYUP}}, true},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t before = generationAfterAPaint(mine);
+        for (const Press& p : c.presses)
+            mine.call(Kind::keyInput, Writer().u32(0).u8(p.key).u8(0).u32(p.flags).u64(0));
+        std::uint64_t after = generationAfterAPaint(mine);
+        EXPECT_EQ(after - before > 1, c.changes) << c.what;
+    }
 }
 
 TEST(DesktopService, AnUnknownAtomHasNoName) {
