@@ -19,6 +19,46 @@
 
 namespace {
 
+// A program that makes ten thousand top-level windows: what each costs must not grow with the
+// windows there are already. Beside it (counter find_us), FindWindowA by title for the one made
+// first, the last in their order: it must cost what a look-up among a few does. (First of the
+// benchmarks, so that the CSV report's head has the counter's column.)
+void BM_CreateTenThousandWindows(benchmark::State& state) {
+    constexpr int kWindows = 10000;
+    platform::testing::TestPc pc;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Many";
+    if (!RegisterClassA(&windowClass)) {
+        state.SkipWithError("the class could not be registered");
+        return;
+    }
+    std::vector<HWND> made;
+    made.reserve(kWindows);
+    for (auto _ : state) {
+        for (int i = 0; i < kWindows; ++i) {
+            const std::string title = "many " + std::to_string(i);
+            HWND window = CreateWindowExA(0, "Many", title.c_str(), WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+            if (!window) {
+                state.SkipWithError("a window could not be made");
+                break;
+            }
+            made.push_back(window);
+        }
+        state.PauseTiming();
+        constexpr int kFinds = 1000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFinds; ++i)
+            if (FindWindowA(nullptr, "many 0") != made.front()) state.SkipWithError("the first window was not found");
+        state.counters["find_us"] =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kFinds;
+        for (HWND window : made) DestroyWindow(window);
+        made.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateTenThousandWindows)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 void BM_UnixSocketRoundTrip(benchmark::State& state) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
@@ -88,44 +128,6 @@ void BM_PostMessageThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_PostMessageThroughput);
 
-// A program that makes ten thousand top-level windows: what each costs must not grow with the
-// windows there are already. Beside it (counter find_us), FindWindowA by title for the one made
-// first, the last in their order: it must cost what a look-up among a few does.
-void BM_CreateTenThousandWindows(benchmark::State& state) {
-    constexpr int kWindows = 10000;
-    platform::testing::TestPc pc;
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "Many";
-    if (!RegisterClassA(&windowClass)) {
-        state.SkipWithError("the class could not be registered");
-        return;
-    }
-    std::vector<HWND> made;
-    made.reserve(kWindows);
-    for (auto _ : state) {
-        for (int i = 0; i < kWindows; ++i) {
-            const std::string title = "many " + std::to_string(i);
-            HWND window = CreateWindowExA(0, "Many", title.c_str(), WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
-            if (!window) {
-                state.SkipWithError("a window could not be made");
-                break;
-            }
-            made.push_back(window);
-        }
-        state.PauseTiming();
-        constexpr int kFinds = 1000;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFinds; ++i)
-            if (FindWindowA(nullptr, "many 0") != made.front()) state.SkipWithError("the first window was not found");
-        state.counters["find_us"] =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kFinds;
-        for (HWND window : made) DestroyWindow(window);
-        made.clear();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_CreateTenThousandWindows)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 
