@@ -85,7 +85,8 @@ public:
 
     void play(const Step& step, std::size_t index) {
         tools::Invocation invocation = step.invocation.value_or(tools::Invocation({}, {}));
-        const double seconds = step.action == StepAction::command && step.window ? invocation.seconds("--timeout", timeout_) : timeout_;
+        // A step's own --timeout holds for it; play's for the rest.
+        const double seconds = step.action == StepAction::command ? invocation.seconds("--timeout", timeout_) : timeout_;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::llround(seconds * 1000));
         std::optional<automation::Window> window;
         if (step.window) {

@@ -7,7 +7,9 @@
 #include "testing/background_tool.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +74,36 @@ TEST_F(Answers, RecordedCommandsReplayOnThePcAsItWasBefore) {
     EXPECT_NE(readHostFile(dir_ / "PC/c/WINDOWS/RCV.INI").find("Address=11"), std::string::npos);
 }
 
+// Keys, a click of the mouse at a place of the window and a paste, replayed into the setup
+// program's fields: the path typed over, the group field chosen with the mouse and pasted into.
+TEST_F(Answers, KeysTheMouseAndAPasteReplayIntoSetupsFields) {
+    const fs::path stage = fs::path(KIT_SOURCE_DIR) / "samples/kit/stage.sh";
+    ASSERT_EQ(std::system(("timeout 120 bash '" + stage.string() + "' '" KIT_BINARY_DIR "' '" + (dir_ / "PC").string() +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(tvpc({"run", "PC", "C:\\_SETUP.EXE A:"}).exitCode, 0);
+    // The middle of the group field, as a place of the dialog.
+    nlohmann::json dialog;
+    std::istringstream windows(tvpc({"windows", "PC", "--json"}).out);
+    for (std::string line; std::getline(windows, line);)
+        if (nlohmann::json w = nlohmann::json::parse(line); w["template"] == "EXECPATH") dialog = w["rectangle"];
+    ASSERT_FALSE(dialog.is_null());
+    const nlohmann::json group = nlohmann::json::parse(tvpc({"text", "PC", "EXECPATH", "112", "--json"}).out)["rectangle"];
+    const int x = (group["left"].get<int>() + group["right"].get<int>()) / 2 - dialog["left"].get<int>();
+    const int y = (group["top"].get<int>() + group["bottom"].get<int>()) / 2 - dialog["top"].get<int>();
+
+    write("answers.txt", "key EXECPATH End Shift+Home \"C:\\KEYED\"\n"
+                         "mouse EXECPATH " + std::to_string(x) + " " + std::to_string(y) + "\n"
+                         "clipboard \"Pasted Group\"\n"
+                         "key EXECPATH End Shift+Home Ctrl+V\n");
+    tools::testing::ToolRun played = tvpc({"play", "PC", "answers.txt", "--timeout", "20"});
+    EXPECT_EQ(played.exitCode, 0) << played.errors;
+    EXPECT_EQ(tvpc({"text", "PC", "EXECPATH", "111"}).out, "C:\\KEYED\n");
+    EXPECT_EQ(tvpc({"text", "PC", "EXECPATH", "112"}).out, "Pasted Group\n");
+    ASSERT_EQ(tvpc({"click", "PC", "EXECPATH", "2"}).exitCode, 0);  // setup is cancelled
+}
+
 // Every line that cannot be played is said with its number, and nothing is done: the program of
 // the first line is not started.
 TEST_F(Answers, AFileWithAFaultIsRefusedWhole) {
@@ -124,6 +156,11 @@ TEST_F(Answers, AStepWhoseWindowDoesNotComeStopsTheReplayAtItsLine) {
     EXPECT_NE(played.errors.find("answers.txt:3: no window \"NOSUCH\" appeared within 0.5 s"), std::string::npos)
         << played.errors;
     EXPECT_NE(tvpc({"windows", "PC"}).out.find("NOTEPAD"), std::string::npos) << "line 4 ran";
+    // A step's own time holds over play's: the wait gives up at its line while Notepad runs.
+    write("waits.txt", "wait --timeout 0.3\nclose NOTEPAD\n");
+    played = tvpc({"play", "PC", "waits.txt", "--timeout", "600"});
+    EXPECT_EQ(played.exitCode, 3);
+    EXPECT_NE(played.errors.find("waits.txt:1: "), std::string::npos) << played.errors;
 }
 
 }  // namespace
